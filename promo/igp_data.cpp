@@ -106,7 +106,7 @@ std::string packName() {
     std::string name = pack->toUtf8();
     return name.rfind('/', 0) == 0 ? name : "/" + name;
 }
-std::string entryName(int32_t k) { return "entry " + std::to_string(k) + " of " + packName(); }
+std::string entryName(int32_t k) { return mrc::packEntryName(k, packName()); }
 
 // ---- entries --------------------------------------------------------------------------------
 
@@ -404,8 +404,15 @@ void IGP::loadHeader() {
         return;
     }
     s.s_glyphRecordSize = s.s_formatVersion->equals(constant(kWideGlyphVersion)) ? 6 : 4;
-    if (isNull(s.s_versionPrefix) || !s.s_formatVersion->startsWith(s.s_versionPrefix))
-        trace({constant(kTraceVersion), s.s_formatVersion, constant(kTraceVersion + 1), s.s_versionPrefix});
+    // The trace's words, as a fault of the header: said once, naming it and quoting what it holds.
+    if (isNull(s.s_versionPrefix) || !s.s_formatVersion->startsWith(s.s_versionPrefix)) {
+        String* said = constant(kTraceVersion);
+        String* between = constant(kTraceVersion + 1);
+        mrc::reportDataFault("IGP::loadHeader", entryName(0), "%s\"%s\"%s\"%s\"",
+                             isNull(said) ? "" : said->toUtf8().c_str(), s.s_formatVersion->toUtf8().c_str(),
+                             isNull(between) ? "" : between->toUtf8().c_str(),
+                             isNull(s.s_versionPrefix) ? "" : s.s_versionPrefix->toUtf8().c_str());
+    }
 
     s.s_catalogPageCount = s.s_catalogNames->length;
     s.s_pageCount = s.s_catalogPageCount + 4 + (s.s_packOption ? 1 : 0);
@@ -430,6 +437,7 @@ void IGP::loadHeader() {
 // ---- load steps -----------------------------------------------------------------------------------
 
 void IGP::loadStep(int32_t k) {
+    const mrc::ReaderReturnCheck check("IGP::loadStep");
     Statics& s = statics;
     if (k == -1) {
         s.s_images = om()->newObjectArray(mrc::kClass_javax_microedition_lcdui_Image, kInterfaceImages);

@@ -125,11 +125,12 @@ class QXLibBase {
 public:
     // The bytes of entry n of the open pack (unpacked when the pack is compressed), or null: for
     // an entry outside the table, empty, behind the cursor, of negative size, or that cannot be
-    // read whole. A failed read leaves nothing readable behind it.
+    // read whole. A failed read leaves nothing readable behind it. Names the entry asked for as the
+    // one the thread reads (mrc::currentDataEntry(), "entry 4 of /pack09"), for the readers of
+    // its bytes, or of its absence, to say where a fault lies; closePack forgets it.
     static ByteArray* readPackEntry(int32_t n);
-    // The entry readPackEntry last gave, as the log names it ("entry 4 of /pack09"), for a reader
-    // of its bytes to say where a fault lies; empty when no pack is open or nothing of it was read.
-    static std::string lastEntryName();
+    // Entry n of the open pack as faults name it ("entry 4 of /pack09"); "" without a pack.
+    static std::string entryName(int32_t n);
     // Closes the stream and forgets the pack.
     static void closePack();
     // Unpacks one LZMA-alone stream into GameBase::statics.lzmaOutput (left null when the LZMA

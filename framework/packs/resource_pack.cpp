@@ -69,7 +69,8 @@ void GameBase::loadResourceFile(String* name) {
     s.packStream = isNull(name) ? nullptr : Class::getResourceAsStream(name);
     if (isNull(s.packStream)) {
         s.packStream = nullptr;
-        mrc_log("Game::loadResourceFile: no resource %s", nameOf(name).c_str());
+        // Once per run, naming the pack: the game opens it again and again.
+        mrc::reportDataFault("Game::loadResourceFile", nameOf(name), "there is no such resource");
         return;
     }
     java_io_InputStream* stream = s.packStream;
@@ -108,12 +109,15 @@ void GameBase::loadResourceFile(String* name) {
 
 ByteArray* QXLibBase::readPackEntry(int32_t n) {
     GameBase::Statics& s = GameBase::statics;
+    // Its caller's readers parse the bytes after this returns, or say that the entry is missing:
+    // their faults name it.
+    const std::string entry = entryName(n);
+    mrc::nameDataEntryRead(entry);
     if (n < 0 || n >= s.packOffsetCount - 1 || isNull(s.packOffsets) || s.packOffsets->length < s.packOffsetCount)
         return nullptr;
     const int32_t* offsets = s.packOffsets->elements();
     int64_t size = int64_t(offsets[n + 1]) - offsets[n];
     if (size == 0) return nullptr;
-    const std::string entry = "entry " + std::to_string(n) + " of " + nameOf(s.packName);
     if (size < 0) {
         mrc::reportDataFault("QXLib::readPackEntry", entry, "a negative size (%lld)", static_cast<long long>(size));
         return nullptr;
@@ -156,11 +160,9 @@ ByteArray* QXLibBase::readPackEntry(int32_t n) {
     return result;
 }
 
-std::string QXLibBase::lastEntryName() {
-    const GameBase::Statics& s = GameBase::statics;
-    const int32_t n = s.packNextEntry - 1;
-    if (n < 0 || n >= s.packOffsetCount - 1) return {};
-    return "entry " + std::to_string(n) + " of " + nameOf(s.packName);
+std::string QXLibBase::entryName(int32_t n) {
+    String* pack = GameBase::statics.packName;
+    return isNull(pack) ? std::string() : mrc::packEntryName(n, pack->toUtf8());
 }
 
 void QXLibBase::closePack() {
@@ -173,6 +175,7 @@ void QXLibBase::closePack() {
     s.packName = nullptr;
     s.packOffsets = nullptr;
     s.packOffsetCount = 0;
+    mrc::nameDataEntryRead({});
 }
 
 void QXLibBase::lzmaUnpack(ByteArray* data) {
@@ -181,8 +184,8 @@ void QXLibBase::lzmaUnpack(ByteArray* data) {
         app()->reportError("NullPointer");
         return;
     }
-    // Unpacked as its entry is read: the entry read last.
-    const std::string entry = lastEntryName();
+    // Unpacked as its entry is read, which the pack reader has named.
+    const std::string entry = mrc::currentDataEntry();
     if (std::size_t(data->length) < mrc::packs::kLzmaHeaderSize) {
         mrc::reportDataFault("QXLib::lzmaUnpack", entry, "%d bytes are shorter than the header", data->length);
         return;

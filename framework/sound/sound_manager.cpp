@@ -93,10 +93,11 @@ void WM_JSound::createPlayer(WM_JSound_SND* s) {
 }
 
 void WM_JSound::reload(String* packName) {
+    const mrc::ReaderReturnCheck check("WM_JSound::reload");
     if (isNull(io) || isNull(sounds)) return;
     io->open(packName);
     const std::string pack = isNull(packName) ? std::string("(null)") : packName->toUtf8();
-    auto entry = [&pack](int32_t i) { return "entry " + std::to_string(i) + " of " + pack; };
+    auto entry = [&pack](int32_t i) { return mrc::packEntryName(i, pack); };
     for (int32_t i = 0; i < kSoundCount; ++i) {
         WM_JSound_SND* s = slot(i);
         if (!s) continue;

@@ -104,7 +104,7 @@ void WM_JSound_IO::reopenPart() {
 
 int32_t WM_JSound_IO::seekEntry(int32_t n) {
     ShortArray* starts = statics.partStarts;
-    const std::string entry = "entry " + std::to_string(n) + " of " + textOf(name);
+    const std::string entry = mrc::packEntryName(n, textOf(name));
     if (isNull(starts)) {
         // The pack could not be opened, which its open said.
         mrc_debug("WM_JSound_IO::seekEntry: %s: the pack is not open", entry.c_str());

@@ -272,7 +272,7 @@ private:
         int32_t colours = static_cast<int32_t>(r.u8());
         if (colours == 0) colours = 256;
         if (stored > ASprite::kMaxPalettes)
-            mrc::reportDataFault("ASprite::load", QXLibBase::lastEntryName(), "%d palettes; the first %d are kept",
+            mrc::reportDataFault("ASprite::load", mrc::currentDataEntry(), "%d palettes; the first %d are kept",
                                  stored, ASprite::kMaxPalettes);
         int32_t width = colourBytes(colourFormat);
         if (!r.need(int64_t(stored) * colours * width, "palettes")) return false;
@@ -394,7 +394,7 @@ void reportOversizedModules(ASprite& s) {
         h = mh;
     }
     if (count > 0)
-        mrc::reportDataFault("ASprite::load", QXLibBase::lastEntryName(),
+        mrc::reportDataFault("ASprite::load", mrc::currentDataEntry(),
                              "%d module(s) larger than the pixel buffer draw nothing, the first module %d of %dx%d pixels",
                              count, first, w, h);
 }
@@ -425,7 +425,7 @@ bool ASprite::load(ByteArray* data, int32_t offset) {
         std::string fault = loader.fault();
         if (complete) fault = tableFault(*this);
         if (!fault.empty()) {
-            mrc::stopOnDataFault("ASprite::load", QXLibBase::lastEntryName(), "%s", fault.c_str());
+            mrc::stopOnDataFault("ASprite::load", mrc::currentDataEntry(), "%s", fault.c_str());
             complete = false;
         } else if (complete) {
             reportOversizedModules(*this);
@@ -480,7 +480,7 @@ void ASprite::setPalette(int32_t p) {
 void ASprite::applyModuleMapping(int32_t k, ByteArray* data) {
     if (isNull(data)) return;
     if (isNull(moduleMappings) || k < 0 || k >= moduleMappings->length) {
-        mrc_log("ASprite::applyModuleMapping: no mapping slot %d", k);
+        mrc::reportDataFault("ASprite::applyModuleMapping", mrc::currentDataEntry(), "no mapping slot %d", k);
         return;
     }
     auto* mapping = static_cast<ShortArray*>(slotOrNull(moduleMappings, k));
@@ -499,7 +499,7 @@ void ASprite::applyModuleMapping(int32_t k, ByteArray* data) {
         else ++ignored;
     }
     if (ignored)
-        mrc::reportDataFault("ASprite::applyModuleMapping", QXLibBase::lastEntryName(),
+        mrc::reportDataFault("ASprite::applyModuleMapping", mrc::currentDataEntry(),
                              "%d pairs name modules beyond %d; they are left out", ignored, moduleCount);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "framework/core/game_base.h"
 #include "framework/core/game_input.h"
@@ -1287,7 +1288,7 @@ public:
     static void placeLevelObjects(int32_t level);
     // The pack entry the level placed last took its object records from ("entry 7 of /pack09"),
     // for the faults its records' readers find after the pack is closed (the links, the sprite plan).
-    static const char* levelRecordsEntry();
+    static std::string levelRecordsEntry();
     // A new timer table for the level. The timer ids the statics hold (each a TimerId) name entries
     // of the old one, which the new level's owners take again: every one is forgotten (-1), the
     // timed prompt's and the sliding banner's plain ids with them, so that no stop or restart
@@ -1396,11 +1397,11 @@ public:
 
     // ---- world/tile_map.cpp: the tile map and its queries ----
     static void setMapLayerCount(int32_t n);
-    // Map layers from their cells and two-byte size headers: short[layers][columns][rows].
-    static ObjectArray* buildMapLayers(ByteArray* cells0, ByteArray* size0, ByteArray* cells1, ByteArray* size1);
-    // The pack entries of the two size headers buildMapLayers takes next, for the faults it finds
-    // (buildShortTable3 names the entry read last: its size header).
-    static void nameMapLayerEntries(const char* first, const char* second);
+    // Map layers from their cells and two-byte size headers: short[layers][columns][rows]; the
+    // faults it finds name the headers' entries (sizeEntry0, sizeEntry1: "entry 5 of /pack17").
+    static ObjectArray* buildMapLayers(ByteArray* cells0, ByteArray* size0, ByteArray* cells1, ByteArray* size1,
+                                       const std::string& sizeEntry0, const std::string& sizeEntry1);
+    // Its faults name the thread's entry (mrc::currentDataEntry()): its readers read the size header last.
     static ObjectArray* buildShortTable3(ByteArray* cells, ByteArray* size);
     // The flag grid of one layer (types: the tile sprite's type byte per animation).
     static ObjectArray* buildShortTable(ObjectArray* layer, ByteArray* types);

@@ -12,6 +12,7 @@
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/runtime_access.h"
 
 namespace {
@@ -37,8 +38,8 @@ void Game::loadTable181() {
     loadResourceFile(mrc::stringConstant(kAngleTablePackText));
     ByteArray* data = readPackEntry(0);
     if (isNull(data) || data->length < 2 * kAngleCount) {
-        mrc_log("Game::loadTable181: the angle table has %d bytes, %d wanted", isNull(data) ? 0 : data->length,
-                2 * kAngleCount);
+        mrc::reportDataFault("Game::loadTable181", mrc::currentDataEntry(), "the angle table has %d bytes, %d wanted",
+                             isNull(data) ? 0 : data->length, 2 * kAngleCount);
         return;
     }
     ShortArray* table = mrc::newShortArray(kAngleCount);

@@ -19,6 +19,8 @@
 #include "game/support/cell_math.h"
 #include "game/support/object_checks.h"
 #include "game/world/level_data_statics.h"
+#include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
 
@@ -164,6 +166,7 @@ CObject* CObject::findReadyGroupMember(CObject* o) {
 
 void Game::loadLevelPart(ObjectArray* list, int32_t part, int32_t gridPart) {
     if (levelSetup.s_levelSetupKind == 4) return;
+    const mrc::ReaderReturnCheck check("Game::loadLevelPart");
     ByteArray* keys = CObject::statics.s_layerSlotKinds;
     const int32_t slots = lengthOf(keys);
 
@@ -187,8 +190,9 @@ void Game::loadLevelPart(ObjectArray* list, int32_t part, int32_t gridPart) {
         // Locals keep both entries reachable while the second is read and the table built.
         ByteArray* a = readLoaderEntry(part, 2 * key);
         ByteArray* b = readLoaderEntry(part, 2 * key + 1);
+        // A template left out (its reader said why) leaves the slot empty.
         ObjectArray* table = buildShortTable3(a, b);
-        JArray::setRef(CObject::statics.s_layerMaps, picked, JArray::getRef(table, 0));
+        JArray::setRef(CObject::statics.s_layerMaps, picked, mrc::elementOrNull<Object>(table, 0));
     }
 
     // Unshared objects (and later holders of a duplicate key) take the template of their key.

@@ -185,11 +185,11 @@ ByteArray* Game::loadCinematicTracks(ByteArray* data) {
     // The group count is a signed byte: a negative one loads no group.
     int32_t groups = blockS8(0);
     if (groups < 0) {
-        mrc::reportDataFault(kReader, lastEntryName(), "a group count of %d: no group loaded", groups);
+        mrc::reportDataFault(kReader, mrc::currentDataEntry(), "a group count of %d: no group loaded", groups);
         groups = 0;
     }
     if (1 + 3 * groups > length) {
-        mrc::reportDataFault(kReader, lastEntryName(), "%d groups do not fit in %d bytes: no group loaded", groups,
+        mrc::reportDataFault(kReader, mrc::currentDataEntry(), "%d groups do not fit in %d bytes: no group loaded", groups,
                              length);
         groups = 0;
     }
@@ -249,13 +249,13 @@ ByteArray* Game::loadCinematicTracks(ByteArray* data) {
             }
         }
         if (!whole) {
-            mrc::reportDataFault(kReader, lastEntryName(), "track %d of %d runs past the %d bytes: %d tracks loaded",
+            mrc::reportDataFault(kReader, mrc::currentDataEntry(), "track %d of %d runs past the %d bytes: %d tracks loaded",
                                  walked, total, length, walked);
             break;
         }
         // Starts and lengths are kept in 16 bits: a track beyond them would wrap onto other bytes.
         if (start > kMaxTrackOffset || pos - start > kMaxTrackOffset) {
-            mrc::reportDataFault(kReader, lastEntryName(),
+            mrc::reportDataFault(kReader, mrc::currentDataEntry(),
                                  "track %d of %d (%d bytes from byte %d) lies past 16-bit offsets: %d tracks loaded",
                                  walked, total, pos - start, start, walked);
             break;

@@ -7,6 +7,7 @@
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 
 namespace {
 
@@ -25,7 +26,10 @@ bool Game::isEventScript(int32_t n) {
     const LayoutStatics& l = layouts;
     const bool known = !isNull(l.s_scriptOffsets) && !isNull(l.s_scriptCommandCounts) && n >= 0 &&
                        n < l.s_scriptOffsets->length && n < l.s_scriptCommandCounts->length;
-    if (!known) mrc_log("event script %d does not exist: nothing runs", n);
+    // Once per run and script, naming the entry the asking reader reads (a level's records).
+    if (!known)
+        mrc::reportDataFault("Game::isEventScript", mrc::currentDataEntry(), "event script %d does not exist: nothing runs",
+                             n);
     return known;
 }
 

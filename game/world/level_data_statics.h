@@ -42,6 +42,10 @@ struct LevelDataStatics {
     // The top frame of the event scripts' call stack (the layouts' s_scriptTimers), -1 empty.
     int32_t s_scriptCallDepth;
 
+    // The level pack's entry of the level's object records, as the faults met in them later name it
+    // (Game::levelRecordsEntry); 0 before a level is placed (the records are entries 7 and on).
+    int32_t s_recordsEntry;
+
     // The location screen: what is saved with the location, and whether it opens at the first.
     int32_t s_locationValue;
     bool s_locationMode;

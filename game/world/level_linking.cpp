@@ -119,7 +119,7 @@ void Game::buildGrid() {
     ByteArray* entry = readPackEntry(1);
     objects.s_speakers = nullptr;
     if (isNull(entry) || entry->length < 2) {
-        mrc_log("Game::buildGrid: no speaker table in the level pack");
+        mrc::reportDataFault("Game::buildGrid", mrc::currentDataEntry(), "no speaker table in it");
         return;
     }
     const int32_t columns = JArray::getByte(entry, 1) & 0xFF;
@@ -127,7 +127,7 @@ void Game::buildGrid() {
     const int32_t rows = entry->length / rowBytes;
     // Rows are numbered: a table that is not whole rows has lost where they begin.
     if (entry->length % rowBytes != 0)
-        mrc::reportDataFault("Game::buildGrid", lastEntryName(),
+        mrc::reportDataFault("Game::buildGrid", mrc::currentDataEntry(),
                              "the speaker table's %d bytes are not whole rows of %d columns: "
                              "its %d whole rows are read",
                              entry->length, columns, rows);
@@ -151,7 +151,7 @@ void Game::buildGrid() {
     for (int32_t r = 0; r < rows && columns > 0 && frames > 0; ++r) {
         const int32_t portrait = kPortraitFrame + JArray::getInt(mrc::elementOrNull<IntArray>(table, r), 0);
         if (portrait >= 0 && portrait < frames) continue;
-        mrc::reportDataFault("Game::buildGrid", lastEntryName(),
+        mrc::reportDataFault("Game::buildGrid", mrc::currentDataEntry(),
                              "speaker %d's portrait is frame %d of the interface sprite, which has %d: it shows none",
                              r, portrait, frames);
         break;

@@ -48,9 +48,6 @@ constexpr int32_t kFirstLoadScript = 6, kRestartLoadScript = 8;
 constexpr int32_t kTitleLayout = 16, kTitleShown = 2, kTitleButton = 3, kLevelNameText = 29;
 constexpr int32_t kCollectibleStat = 2, kMaxCollectibles = 250;
 
-// The pack entry of the level's object records, as the faults found in them name it.
-std::string g_recordsEntry;
-
 // Sets element i of a table row that may be missing (a short or absent table changes nothing).
 void setIfPresent(IntArray* row, int32_t i, int32_t v) {
     if (i < lengthOf(row)) JArray::setInt(row, i, v);
@@ -156,7 +153,11 @@ void Placement::resolvePropCopies() {
 
 }  // namespace level_placement
 
-const char* Game::levelRecordsEntry() { return g_recordsEntry.c_str(); }
+std::string Game::levelRecordsEntry() {
+    const int32_t n = levelData.s_recordsEntry;
+    String* pack = mrc::stringConstantOrNull(kLevelPackText);
+    return n < kObjectRecordsEntry || isNull(pack) ? std::string() : mrc::packEntryName(n, pack->toUtf8());
+}
 
 void Game::updateLevelLoad() {
     if (host::traceStates())
@@ -181,6 +182,7 @@ void Game::renewLevelTimers() {
 }
 
 void Game::placeLevelObjects(int32_t level) {
+    const mrc::ReaderReturnCheck check("Game::placeLevelObjects");
     GameObjectStatics& g = objects;
     Placement p;
     p.level = level;
@@ -189,7 +191,7 @@ void Game::placeLevelObjects(int32_t level) {
     // 1. The level pack: its tables and scene streams, then the level's records.
     loadResourceFile(mrc::stringConstant(kLevelPackText));
     ByteArray* tagged = readPackEntry(0);
-    const std::string taggedEntry = lastEntryName();
+    const std::string taggedEntry = mrc::currentDataEntry();
     buildGrid();
     parsePaintEntries(readPackEntry(2));
     parseSceneDataB(readPackEntry(3));
@@ -197,10 +199,11 @@ void Game::placeLevelObjects(int32_t level) {
     parseSceneDataC(readPackEntry(5));
     parseParticleTypes(readPackEntry(6));
     p.data = readPackEntry(level + kObjectRecordsEntry);
-    p.entry = lastEntryName();
-    g_recordsEntry = p.entry;
+    levelData.s_recordsEntry = level + kObjectRecordsEntry;
+    p.entry = levelRecordsEntry();
     closePack();
-    if (isNull(p.data)) mrc_log("Game::placeLevelObjects: level %d has no object records", level);
+    if (isNull(p.data))
+        mrc::reportDataFault("Game::placeLevelObjects", p.entry, "level %d has no object records", level);
     interaction.s_groupCounts = mrc::newIntArray(kGroups);
     interaction.s_highestGroup = 0;
     p.counters = mrc::newIntArray(6);

@@ -100,7 +100,7 @@ ByteArray* Game::loadTextPack(int32_t slot, ByteArray* data) {
     auto u32 = [&](int32_t at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24; };
     const uint32_t count = u32(0);
     if (count == 0 || count > uint32_t(data->length - 4) / 4) {
-        mrc::reportDataFault(kTextReader, lastEntryName(), "slot %d: a table of %u ends outside its %d bytes", slot,
+        mrc::reportDataFault(kTextReader, mrc::currentDataEntry(), "slot %d: a table of %u ends outside its %d bytes", slot,
                              count, data->length);
         return data;
     }
@@ -108,19 +108,19 @@ ByteArray* Game::loadTextPack(int32_t slot, ByteArray* data) {
     const int32_t textStart = 4 + 4 * n;
     const uint32_t textLength = u32(4 + 4 * (n - 1));
     if (textLength > uint32_t(data->length - textStart)) {
-        mrc::reportDataFault(kTextReader, lastEntryName(), "slot %d: %u text bytes, %d present", slot, textLength,
+        mrc::reportDataFault(kTextReader, mrc::currentDataEntry(), "slot %d: %u text bytes, %d present", slot, textLength,
                              data->length - textStart);
         return data;
     }
     // The ends are read as unsigned 16-bit values, each string from the end before it.
     if (textLength > 0xFFFF) {
-        mrc::reportDataFault(kTextReader, lastEntryName(), "slot %d: %u text bytes, more than 16-bit ends reach", slot,
+        mrc::reportDataFault(kTextReader, mrc::currentDataEntry(), "slot %d: %u text bytes, more than 16-bit ends reach", slot,
                              textLength);
         return data;
     }
     for (int32_t i = 1; i < n; ++i) {
         if (u32(4 + 4 * i) < u32(4 * i)) {
-            mrc::reportDataFault(kTextReader, lastEntryName(), "slot %d: string %d ends at %u, before string %d (%u)",
+            mrc::reportDataFault(kTextReader, mrc::currentDataEntry(), "slot %d: string %d ends at %u, before string %d (%u)",
                                  slot, i, u32(4 + 4 * i), i - 1, u32(4 * i));
             return data;
         }
@@ -171,10 +171,15 @@ ASprite* Game::loadSprite(ASprite* sprite, int32_t pack, int32_t entry, int32_t 
         if (openPack) openLoaderPack(pack);
         if (!isLoaded(sprite)) {
             ByteArray* data = readPackEntry(entry);
-            // The entry a reader is reading named it (a level's records): the fault is theirs.
-            if (isNull(data))
+            // Where a reader's scope named the entry that names the sprite (a level's records), a
+            // missing sprite is that entry's fault; the sprite's own faults are its entry's.
+            if (isNull(data)) {
                 mrc::reportDataFault("Game::loadSprite", mrc::currentDataEntry(), "pack %d has no entry %d", pack, entry);
-            else sprite->load(data, 0);
+            } else {
+                const mrc::DataEntryScope reading(entryName(entry));
+                const mrc::ReaderReturnCheck check("ASprite::load");
+                sprite->load(data, 0);
+            }
         }
         if (openPack) {
             closePack();
@@ -288,7 +293,8 @@ void loadTileMap(int32_t a, int32_t b) {
         ByteArray* cells = Game::readPackEntry(2 * a);
         ByteArray* size = Game::readPackEntry(2 * a + 1);
         if (isNull(cells) || isNull(size)) {
-            mrc_log("Game::loadStep: the tile map of layer %d is missing: the map is left as it was", a);
+            mrc::reportDataFault("Game::loadStep", Game::entryName(isNull(cells) ? 2 * a : 2 * a + 1),
+                                 "the tile map of layer %d is missing: the map is left as it was", a);
             return;
         }
         Game::setMapLayerCount(1);
@@ -297,24 +303,23 @@ void loadTileMap(int32_t a, int32_t b) {
         const int32_t low = std::min(a, b), high = std::max(a, b);
         ByteArray* lowCells = Game::readPackEntry(2 * low);
         ByteArray* lowSize = Game::readPackEntry(2 * low + 1);
-        const std::string lowEntry = Game::lastEntryName();
+        const std::string lowEntry = mrc::currentDataEntry();
         // The same layer twice is read once: the pack reads only forwards.
         ByteArray* highCells = high == low ? lowCells : Game::readPackEntry(2 * high);
         ByteArray* highSize = high == low ? lowSize : Game::readPackEntry(2 * high + 1);
-        const std::string highEntry = Game::lastEntryName();
+        const std::string highEntry = mrc::currentDataEntry();
         if (isNull(lowCells) || isNull(lowSize) || isNull(highCells) || isNull(highSize)) {
-            mrc_log("Game::loadStep: the tile maps of layers %d and %d are missing: the map is left as it was", a, b);
+            const int32_t missing = isNull(lowCells)  ? 2 * low
+                                    : isNull(lowSize) ? 2 * low + 1
+                                    : isNull(highCells) ? 2 * high
+                                                        : 2 * high + 1;
+            mrc::reportDataFault("Game::loadStep", Game::entryName(missing),
+                                 "the tile maps of layers %d and %d are missing: the map is left as it was", a, b);
             return;
         }
         Game::setMapLayerCount(2);
-        if (a <= b) {
-            Game::nameMapLayerEntries(lowEntry.c_str(), highEntry.c_str());
-            map = Game::buildMapLayers(lowCells, lowSize, highCells, highSize);
-        } else {
-            Game::nameMapLayerEntries(highEntry.c_str(), lowEntry.c_str());
-            map = Game::buildMapLayers(highCells, highSize, lowCells, lowSize);
-        }
-        Game::nameMapLayerEntries("", "");
+        if (a <= b) map = Game::buildMapLayers(lowCells, lowSize, highCells, highSize, lowEntry, highEntry);
+        else map = Game::buildMapLayers(highCells, highSize, lowCells, lowSize, highEntry, lowEntry);
     }
     Game::levelView.s_mapLayers = map;
 }
@@ -327,7 +332,8 @@ void loadCollisionGrid(int32_t a, int32_t b) {
     if (b == -1) {
         ByteArray* types = Game::readPackEntry(2 * a + 1);
         if (isNull(types)) {
-            mrc_log("Game::loadStep: the cell types of layer %d are missing: the grid is left as it was", a);
+            mrc::reportDataFault("Game::loadStep", mrc::currentDataEntry(),
+                                 "the cell types of layer %d are missing: the grid is left as it was", a);
             return;
         }
         grid = Game::buildShortTable(static_cast<ObjectArray*>(slotOf(map, 0)), types);
@@ -336,8 +342,8 @@ void loadCollisionGrid(int32_t a, int32_t b) {
         ByteArray* lowTypes = Game::readPackEntry(2 * low + 1);
         ByteArray* highTypes = high == low ? lowTypes : Game::readPackEntry(2 * high + 1);
         if (isNull(lowTypes) || isNull(highTypes)) {
-            mrc_log("Game::loadStep: the cell types of layers %d and %d are missing: the grid is left as it was", a,
-                    b);
+            mrc::reportDataFault("Game::loadStep", Game::entryName(2 * (isNull(lowTypes) ? low : high) + 1),
+                                 "the cell types of layers %d and %d are missing: the grid is left as it was", a, b);
             return;
         }
         grid = a <= b ? Game::buildShortTableFromLayers(map, lowTypes, highTypes)
@@ -411,6 +417,7 @@ void cacheKindTiles(int32_t key, int32_t mode) {
 
 // One command.
 void runCommand(IntArray* c, int32_t& status) {
+    const mrc::ReaderReturnCheck check("Game::loadStep");
     Game::StateStatics& s = Game::stateStatics;
     if (int32_t pack = -1; readsPack(c, pack) && slotOf(Game::flowStatics.s_packNames, pack) == nullptr) {
         mrc_log("Game::loadStep: command %d names pack %d, which has no name: skipped", word(c, 0), pack);
@@ -425,7 +432,9 @@ void runCommand(IntArray* c, int32_t& status) {
         case 1: {
             ByteArray* data = Game::readLoaderEntry(word(c, 1), word(c, 2));
             if (!isNull(data)) Game::textStatics.glyphTable = data;
-            else mrc_log("Game::loadStep: pack %d has no glyph entry %d: the glyphs stay", word(c, 1), word(c, 2));
+            else
+                mrc::reportDataFault("Game::loadStep", mrc::currentDataEntry(), "pack %d has no glyph entry %d: the glyphs stay",
+                                     word(c, 1), word(c, 2));
             break;
         }
         case 2: {

@@ -42,7 +42,7 @@ int32_t recordsEnd(ByteArray* d, int32_t set) {
     int32_t at = 0;
     while (at < d->length) {
         if (at + kRecordHeader > d->length || at + recordSize(d, at) > d->length) {
-            mrc::stopOnDataFault(kReader, QXLibBase::lastEntryName(),
+            mrc::stopOnDataFault(kReader, mrc::currentDataEntry(),
                                  "set %d: a record at byte %d runs past its %d bytes", set, at, d->length);
             break;
         }
@@ -59,10 +59,10 @@ void loadSet(int32_t n, ByteArray* data) {
     JArray::setRef(l.s_layouts, n, nullptr);
     JArray::setRef(l.s_layoutDefaults, n, nullptr);
     if (isNull(data)) {
-        mrc_log("Game::loadObjectDefinitions: the definitions pack has no set %d", n);
+        mrc::reportDataFault("Game::loadObjectDefinitions", mrc::currentDataEntry(), "no set %d in it", n);
         return;
     }
-    const std::string entry = QXLibBase::lastEntryName();
+    const std::string entry = mrc::currentDataEntry();
     const int32_t end = recordsEnd(data, n);
     int32_t extras = 0, records = 0, instances = 0;
     for (int32_t at = 0; at < end; at += recordSize(data, at)) {
@@ -155,7 +155,7 @@ int32_t Game::parseObjectDefinition(int32_t index, ByteArray* data, int32_t offs
     // Only the values the record holds: the bytes after it are the next record's.
     auto value = [&](int32_t v) { return v < count ? s16(data, offset + kRecordHeader + 2 * v) : -1; };
     if (kind == kKindExtraB && count < 6)
-        mrc::reportDataFault(kReader, QXLibBase::lastEntryName(),
+        mrc::reportDataFault(kReader, mrc::currentDataEntry(),
                              "a kind-11 record at byte %d holds %d of its 6 values: the others read -1", offset, count);
     if (!isNull(x)) {
         JArray::setInt(x, 0, s16(data, offset + 1));

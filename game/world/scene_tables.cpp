@@ -28,6 +28,7 @@
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/runtime_access.h"
 
 namespace {
@@ -49,7 +50,7 @@ using Grammar = Body (*)(int32_t tag);
 
 // How a parser's traces begin: "Game::parser", then the pack entry its stream came from.
 std::string traceName(const char* parser) {
-    const std::string entry = QXLibBase::lastEntryName();
+    const std::string entry = mrc::currentDataEntry();
     return "Game::" + std::string(parser) + (entry.empty() ? "" : ": " + entry);
 }
 

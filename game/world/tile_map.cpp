@@ -38,9 +38,6 @@ constexpr int32_t kNoNumber = INT32_MIN;
 constexpr const char* kMapReader = "Game::buildMapLayers";
 constexpr const char* kLayerReader = "Game::buildShortTable3";
 
-// The pack entries of the size headers of the layers being built, as their faults name them.
-std::string g_layerEntries[2];
-
 // The string constants, each with its number, on the debug output; the line.
 std::string traceLine(std::initializer_list<std::pair<int32_t, int32_t>> parts) {
     String* line = mrc::newString("");
@@ -69,10 +66,10 @@ bool layerSize(ByteArray* size, int32_t& w, int32_t& h) {
 
 // Whether the cells hold the w x h cells their header claims (said, naming the header's entry, when
 // they do not).
-bool holdsCells(const char* reader, ByteArray* cells, int32_t w, int32_t h, int32_t layer) {
+bool holdsCells(const char* reader, const std::string& entry, ByteArray* cells, int32_t w, int32_t h, int32_t layer) {
     const int32_t need = 2 * w * h;
     if (lengthOf(cells) >= need) return true;
-    mrc::reportDataFault(reader, g_layerEntries[layer],
+    mrc::reportDataFault(reader, entry,
                          "map layer %d claims %d x %d cells in %d bytes, %d needed: the layer is left out, and any "
                          "above it",
                          layer, w, h, lengthOf(cells), need);
@@ -171,18 +168,12 @@ void Game::setMapLayerCount(int32_t n) {
     GameTiles::tileStatics.mapLayerSprite = sprites;
 }
 
-void Game::nameMapLayerEntries(const char* first, const char* second) {
-    g_layerEntries[0] = first;
-    g_layerEntries[1] = second;
-}
-
 ObjectArray* Game::buildShortTable3(ByteArray* cells, ByteArray* size) {
     int32_t w = 0, h = 0;
-    // Its readers read the size header last.
-    g_layerEntries[0] = lastEntryName();
+    const std::string entry = mrc::currentDataEntry();
     if (!layerSize(size, w, h))
-        mrc::reportDataFault(kLayerReader, g_layerEntries[0], "map layer 0 has no size header: the layer is left out");
-    const bool ok = layerSize(size, w, h) && holdsCells(kLayerReader, cells, w, h, 0);
+        mrc::reportDataFault(kLayerReader, entry, "map layer 0 has no size header: the layer is left out");
+    const bool ok = layerSize(size, w, h) && holdsCells(kLayerReader, entry, cells, w, h, 0);
     ObjectArray* layers = mrc::newObjectArray(mrc::kClass_ObjectArray, ok ? 1 : 0);
     if (isNull(layers)) return nullptr;
     if (!ok) keepLayers(0);
@@ -190,12 +181,14 @@ ObjectArray* Game::buildShortTable3(ByteArray* cells, ByteArray* size) {
     return layers;
 }
 
-ObjectArray* Game::buildMapLayers(ByteArray* cells0, ByteArray* size0, ByteArray* cells1, ByteArray* size1) {
+ObjectArray* Game::buildMapLayers(ByteArray* cells0, ByteArray* size0, ByteArray* cells1, ByteArray* size1,
+                                   const std::string& sizeEntry0, const std::string& sizeEntry1) {
+    const std::string* entries[2] = {&sizeEntry0, &sizeEntry1};
     int32_t w0 = 0, h0 = 0, w1 = 0, h1 = 0;
     const bool has0 = layerSize(size0, w0, h0), has1 = layerSize(size1, w1, h1);
     for (int32_t l = 0; l < 2; ++l)
         if (!(l == 0 ? has0 : has1))
-            mrc::reportDataFault(kMapReader, g_layerEntries[l],
+            mrc::reportDataFault(kMapReader, *entries[l],
                                  "map layer %d has no size header: the layer is left out%s", l,
                                  l == 0 ? ", and the one above it" : "");
     const bool differ = has0 && has1 && (w0 != w1 || h0 != h1);
@@ -205,12 +198,12 @@ ObjectArray* Game::buildMapLayers(ByteArray* cells0, ByteArray* size0, ByteArray
     const int32_t w = std::min(w0, w1), h = std::min(h0, h1);
     // A layer whose cells fall short of its header is left out, and every layer above it.
     int32_t kept = 0;
-    if (has0 && holdsCells(kMapReader, cells0, w0, h0, 0))
-        kept = has1 && holdsCells(kMapReader, cells1, w1, h1, 1) ? 2 : 1;
+    if (has0 && holdsCells(kMapReader, sizeEntry0, cells0, w0, h0, 0))
+        kept = has1 && holdsCells(kMapReader, sizeEntry1, cells1, w1, h1, 1) ? 2 : 1;
     // Either header may be the damaged one: the line names both (a layer left out has said why).
     if (differ && kept == 2)
-        mrc::reportDataFault(kMapReader, g_layerEntries[0], "%s (layer 1: %s): their common corner is kept",
-                             line.c_str(), g_layerEntries[1].c_str());
+        mrc::reportDataFault(kMapReader, sizeEntry0, "%s (layer 1: %s): their common corner is kept", line.c_str(),
+                             sizeEntry1.c_str());
     ObjectArray* layers = mrc::newObjectArray(mrc::kClass_ObjectArray, kept);
     if (isNull(layers)) return nullptr;
     keepLayers(kept);

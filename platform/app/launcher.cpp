@@ -350,8 +350,11 @@ std::string checkDataArchive(const std::string& dataDir) {
     const std::string archive = joinAsGiven(dataDir, kArchiveName);
     std::error_code ec;
     if (!fs::exists(dataDir, ec)) return "the data folder " + dataDir + " does not exist (give it with --data DIR)";
-    if (!fs::is_regular_file(archive, ec))
+    if (!fs::is_regular_file(archive, ec)) {
+        if (fs::is_directory(archive, ec)) return archive + " is a folder, not the data file";
+        if (fs::exists(archive, ec)) return archive + " is not a file";
         return "no " + std::string(kArchiveName) + " in the data folder " + dataDir + " (give it with --data DIR)";
+    }
     std::ifstream in(archive, std::ios::binary);
     if (!in) return "cannot read " + archive + ": " + reasonOf(errno);
     const std::string unreadable = "the index of " + archive + " cannot be read: ";

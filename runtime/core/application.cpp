@@ -6,6 +6,8 @@
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "host/core/clock.h"
 #include "host/core/log.h"
@@ -169,9 +171,30 @@ void Application::logStackTrace() const {
     for (char* line = strtok_r(text, "\n", &rest); line; line = strtok_r(nullptr, "\n", &rest)) mrc_log("%s", line);
 }
 
-void Application::reportError(const char* tag) const {
-    mrc_log("%s", tag);
-    logStackTrace();
+void Application::reportError(const char* tag) { reportErrorAt(tag, __builtin_return_address(0)); }
+
+void Application::reportErrorAt(const char* tag, const void* place) {
+    if (!tag) tag = "an error";
+    place = outsideChecks(place);
+    // The tag too: a helper that checks on its caller's behalf says different things from one place.
+    // (For one tag, places map one to one onto keys.)
+    uintptr_t key = reinterpret_cast<uintptr_t>(place) ^ std::hash<std::string_view>{}(tag);
+    if (key == 0) key = 1;
+    bool first = false;
+    if (addressSlot(reportedErrors, kReportedPlaces, key, &first) < 0) {
+        if (!reportedErrorsFull.exchange(true))
+            mrc_log("%s: errors met at more than %d places; the further places are not reported", tag, kReportedPlaces);
+        return;
+    }
+    if (!first) return;
+    char where[512];
+    describeCall(place, where, sizeof where);
+    const std::string entry = currentDataEntry();
+    // What a data stop left behind fails where the game reads on: the stop has said it all.
+    const bool quiet = dataStopped();
+    if (quiet) mrc_debug("%s at %s%s%s", tag, where, entry.empty() ? "" : ", reading ", entry.c_str());
+    else mrc_log("%s at %s%s%s", tag, where, entry.empty() ? "" : ", reading ", entry.c_str());
+    if (!quiet && callDepth.load(std::memory_order_relaxed) > 0) logStackTrace();
 }
 
 void Application::reportNullPointerAt(const void* place) {

@@ -145,8 +145,13 @@ public:
     int stackTraceText(char* buffer, int size) const;
     void logStackTrace() const;
     void printStackTrace() const { logStackTrace(); }
-    // Reports a null reference or a failed argument check: the tag, then the stack trace.
-    void reportError(const char* tag) const;
+    // Reports a null reference or a failed argument check, once per run, tag and place: "<tag> at"
+    // the function and offset of the call that asked (as reportNullPointerAt names it), ", reading
+    // <entry>" when the thread reads an entry of the data (currentDataEntry), then the stack trace
+    // when the call-name stack holds names. Damaged data met at every frame would flood the log.
+    __attribute__((noinline)) void reportError(const char* tag);
+    // The same for the call that returns to `place` (a runtime helper's caller).
+    void reportErrorAt(const char* tag, const void* place);
     // Reports a null reference that the runtime met on behalf of its caller (lib::isNullReported,
     // arrayAccessOk), `place` being the return address into the code that asked: "NullPointer at"
     // the function and offset of that call (runtime/core/code_places.h), then the stack trace
@@ -157,6 +162,9 @@ public:
     static constexpr int kReportedPlaces = 1024;
     std::atomic<uintptr_t> reportedPlaces[kReportedPlaces] = {};
     std::atomic<bool> reportedPlacesFull{false};
+    // The tags and places reportError said, each a slot (0: free).
+    std::atomic<uintptr_t> reportedErrors[kReportedPlaces] = {};
+    std::atomic<bool> reportedErrorsFull{false};
 
     // Defined by the platform layer.
     void close();

@@ -2,12 +2,14 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <utility>
 
 #include "host/core/log.h"
 #include "host/core/sync.h"
 #include "runtime/core/application.h"
+#include "runtime/core/class_ids.h"
 
 namespace mrc {
 namespace {
@@ -23,7 +25,10 @@ FaultState& faultState() {
     return s;
 }
 
+// The innermost scope's entry, and how many scopes are open; the entry the pack reader gave last.
 thread_local std::string t_entry;
+thread_local int t_scopes = 0;
+thread_local std::string t_entryRead;
 
 std::string faultLine(const char* reader, const std::string& entry, const char* format, va_list args) {
     char what[host::kLogLineMax];
@@ -75,11 +80,45 @@ void stopOnDataFault(const char* reader, const std::string& entry, const char* f
 
 bool dataStopped() { return ApplicationImpl::getInstance()->dataStopped(); }
 
-DataEntryScope::DataEntryScope(std::string entry) : m_outer(std::exchange(t_entry, std::move(entry))) {}
+DataEntryScope::DataEntryScope(std::string entry) : m_outer(std::exchange(t_entry, std::move(entry))) { ++t_scopes; }
 
-DataEntryScope::~DataEntryScope() { t_entry = std::move(m_outer); }
+DataEntryScope::~DataEntryScope() {
+    t_entry = std::move(m_outer);
+    --t_scopes;
+}
 
-std::string currentDataEntry() { return t_entry; }
+std::string currentDataEntry() { return t_scopes > 0 ? t_entry : t_entryRead; }
+
+void nameDataEntryRead(std::string entry) { t_entryRead = std::move(entry); }
+
+std::string packEntryName(int32_t n, const std::string& pack) { return "entry " + std::to_string(n) + " of " + pack; }
+
+ReaderReturnCheck::ReaderReturnCheck(const char* reader)
+    : m_reader(reader), m_pendingBefore(app() != nullptr && app()->getPendingException() != nullptr) {}
+
+ReaderReturnCheck::~ReaderReturnCheck() {
+    Object* pending = app() == nullptr ? nullptr : app()->getPendingException();
+    if (pending == nullptr || m_pendingBefore) return;
+    const uint16_t id = pending->classId();
+    const std::string entry = currentDataEntry();
+    char line[host::kLogLineMax];
+    std::snprintf(line, sizeof line, "%s returned with %s pending%s%s", m_reader,
+                  id < kClassCount ? kClassNames[id] : "an exception", entry.empty() ? "" : " while reading ",
+                  entry.c_str());
+    // What a data stop left behind raises where the game reads on: the stop has said it all.
+    if (dataStopped()) {
+        mrc_debug("%s after the data stop", line);
+        app()->clearPendingException();
+        return;
+    }
+#ifndef NDEBUG
+    mrc_logFatal("%s", line);
+    std::abort();
+#else
+    if (firstTime(line)) mrc_log("%s", line);
+    app()->clearPendingException();
+#endif
+}
 
 void setDataArchiveName(std::string name) {
     FaultState& s = faultState();
@@ -88,6 +127,8 @@ void setDataArchiveName(std::string name) {
 }
 
 void forgetDataFaults() {
+    // The run's start forgets the last run's entry too (its scopes have ended).
+    t_entryRead.clear();
     FaultState& s = faultState();
     host::CriticalSectionLock lock(s.lock);
     s.said.clear();

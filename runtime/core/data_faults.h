@@ -9,6 +9,7 @@
 // loop ends and the run exits with code 3. Faults after a stop follow from it: debug lines.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace mrc {
@@ -21,8 +22,14 @@ void stopOnDataFault(const char* reader, const std::string& entry, const char* f
 // through what the stop left behind.
 bool dataStopped();
 
-// The entry the calling thread is reading, for the readers below the one that knows its name (the
-// PNG decoder under the image loader): set while the scope lives; scopes nest.
+// "entry N of PACK" ("entry 4 of /pack09"): how every fault names an entry of a pack.
+std::string packEntryName(int32_t n, const std::string& pack);
+
+// The one channel for the entry the calling thread is reading, where its name cannot be passed to
+// the reader that meets a fault in it (the PNG decoder under the image loader, the readers of an
+// entry's bytes after the pack reader gave them, the readers of what a level's records name): a
+// scope names it while it lives; scopes nest. Outside every scope it is the entry the pack reader
+// named last (nameDataEntryRead).
 class DataEntryScope {
 public:
     explicit DataEntryScope(std::string entry);
@@ -33,12 +40,35 @@ public:
 private:
     std::string m_outer;
 };
-// The innermost scope's entry of the calling thread; "" outside any.
+// The innermost scope's entry of the calling thread, else the entry the pack reader named last;
+// "" when neither is.
 std::string currentDataEntry();
+// The pack reader names each entry it is asked for, whose bytes (or whose absence) its caller's
+// readers meet after it returned; "" once its pack is closed.
+void nameDataEntryRead(std::string entry);
+
+// A reader of data never returns with an exception pending: one it met and went on without is its
+// own to take and say; left pending, the next call that checks for failure would take it as its
+// own ("closing /pack17 failed"). Held for a reader's run, at its return it finds any exception
+// raised meanwhile still pending: with assertions on the run stops there, naming the reader, the
+// exception and the entry being read; without, the line is said once and the exception dropped.
+// After a data stop, what the stop left behind is dropped with a debug line.
+class ReaderReturnCheck {
+public:
+    explicit ReaderReturnCheck(const char* reader);
+    ~ReaderReturnCheck();
+    ReaderReturnCheck(const ReaderReturnCheck&) = delete;
+    ReaderReturnCheck& operator=(const ReaderReturnCheck&) = delete;
+
+private:
+    const char* m_reader;
+    bool m_pendingBefore;
+};
 
 // The archive as the user named it ("data/data.bar"), for the stop's line; "data.bar" until set.
 void setDataArchiveName(std::string name);
-// Every run says its faults afresh (the runtime's start calls it).
+// Every run says its faults afresh, and forgets the entry the calling thread read last (the
+// runtime's start calls it).
 void forgetDataFaults();
 
 }  // namespace mrc

@@ -19,7 +19,7 @@ Long64Array* newLongArray(int32_t length) { return om()->newLongArray(length); }
 String* stringConstant(int32_t n) { return app()->staticClass->getStringConstant(n); }
 String* stringConstantOrNull(int32_t n) { return app()->staticClass->stringConstantOrNull(n); }
 
-void reportError(const char* tag) { app()->reportError(tag); }
+__attribute__((noinline)) void reportError(const char* tag) { app()->reportErrorAt(tag, __builtin_return_address(0)); }
 
 Object* takePendingException() {
     Object* e = app()->getPendingException();

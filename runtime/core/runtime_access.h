@@ -31,7 +31,7 @@ Long64Array* newLongArray(int32_t length);
 String* stringConstant(int32_t n);
 String* stringConstantOrNull(int32_t n);
 
-// Logs the tag and the running application's stack trace (Application::reportError).
+// Says the tag once per run at the calling place, naming it (Application::reportError).
 void reportError(const char* tag);
 
 // The exception the current thread left pending, cleared; null when none was.

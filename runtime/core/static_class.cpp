@@ -220,6 +220,8 @@ bool StaticClass::loadConstants() {
 String* StaticClass::getStringConstant(int32_t n) {
     auto* array = reinterpret_cast<JArray*>(stringConstants);
     if (isNull(array)) {
+        // Said once, naming the file the constants are missing from.
+        const DataEntryScope missing(kConstantsResource);
         ApplicationImpl::getApplication()->reportError("NullPointer");
         return nullptr;
     }

@@ -32,7 +32,7 @@ VELTRANO_FUZZ_TARGET(map_layers) {
     const fuzz::Bytes cells1 = in.rest();
     GameTiles::tileStatics.mapLayerCount = 2;
     ObjectArray* map = Game::buildMapLayers(fuzz::byteArray(cells0), fuzz::byteArray(size0), fuzz::byteArray(cells1),
-                                            fuzz::byteArray(size1));
+                                            fuzz::byteArray(size1), "", "");
     FUZZ_CHECK(app()->getPendingException() == nullptr, "building the layers left an exception pending");
     FUZZ_CHECK(!isNull(map), "no map");
     auto holds = [](const fuzz::Bytes& header, const fuzz::Bytes& cells) {

@@ -223,6 +223,25 @@ TEST_F(IgpPackTest, CutAndLyingPacksLeaveContentAbsentWithoutFailing) {
 // What is damaged in the pack is said naming it or its entry: an index or a header that does not
 // read (the pack itself is there), a page picture that is no PNG. A pack that is not there is
 // the screen's own line.
+// A pack of another format version loads as it is; its version is said once, naming the header's
+// entry and quoting both, an empty version too.
+TEST_F(IgpPackTest, AnotherFormatVersionIsSaidOnceQuoted) {
+    for (const char* version : {"OTHER 9", ""}) {
+        SCOPED_TRACE(version);
+        formats::PromoPack p = smallPack();
+        p.version = version;
+        host::LogCapture echoed(/*echo=*/true);
+        testing::internal::CaptureStderr();
+        install(formats::promoPack(p), smallProperties());
+        IGP::loadHeader();
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string line = "IGP::loadHeader: entry 0 of /promo.bar: IGP: pack format \"" + std::string(version) +
+                                 "\" is not one of \"PROMO PACK \"\n";
+        EXPECT_NE(said.find(line), std::string::npos) << said;
+        EXPECT_EQ(said.find(line), said.rfind(line)) << said;
+    }
+}
+
 TEST_F(IgpPackTest, FaultsNameThePacksEntry) {
     Bytes cut = formats::promoContainer({0, 1, 2, 3}, {1, 2, 3});
     cut.resize(9);

@@ -12,6 +12,7 @@
 #include "platform/io/files.h"
 #include "platform/io/resource_archive.h"
 #include "runtime/core/application.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/io/input_stream.h"
 #include "runtime/lang/throwable.h"
 #include "tools/formats/archive_file.h"
@@ -155,27 +156,36 @@ TEST_F(ResourcePacks, EntriesReadForwardSkippingExactlyTheBytesBetween) {
     EXPECT_TRUE(readsNull(3)) << "an entry reads once";
 }
 
-// The entry last read, as a reader of its bytes names it: nothing before the first read, after a
-// read that failed, or once the pack is closed.
-TEST_F(ResourcePacks, TheLastEntryReadIsNamedUntilAReadFailsOrThePackCloses) {
+// The entry asked for last, as the readers of its bytes (or of its absence) name it on the thread's
+// channel outside any scope: from the read until the next or the pack's close.
+TEST_F(ResourcePacks, TheEntryAskedForIsTheThreadsUntilTheNextReadOrTheClose) {
     std::vector<uint8_t> file = sixEntries().build();
     savePacks({{"pack", file}, {"cut", std::vector<uint8_t>(file.begin(), file.begin() + kSixTable + 5 + 9 + 4)}});
     open("/pack");
-    EXPECT_EQ(QXLibBase::lastEntryName(), "");
+    EXPECT_EQ(mrc::currentDataEntry(), "");
     EXPECT_EQ(read(1), sixEntry(1));
-    EXPECT_EQ(QXLibBase::lastEntryName(), "entry 1 of /pack");
+    EXPECT_EQ(mrc::currentDataEntry(), "entry 1 of /pack");
     EXPECT_TRUE(readsNull(2));
-    EXPECT_EQ(QXLibBase::lastEntryName(), "entry 1 of /pack") << "an empty entry is no read";
-    EXPECT_EQ(read(5), sixEntry(5));
-    EXPECT_EQ(QXLibBase::lastEntryName(), "entry 5 of /pack");
+    EXPECT_EQ(mrc::currentDataEntry(), "entry 2 of /pack") << "an empty entry is the one a reader finds missing";
+    {
+        const mrc::DataEntryScope asking("entry 7 of /records");
+        EXPECT_EQ(read(5), sixEntry(5));
+        EXPECT_EQ(mrc::currentDataEntry(), "entry 7 of /records") << "a scope's entry comes first";
+        EXPECT_EQ(QXLibBase::entryName(5), "entry 5 of /pack");
+    }
+    EXPECT_EQ(mrc::currentDataEntry(), "entry 5 of /pack");
     QXLibBase::closePack();
-    EXPECT_EQ(QXLibBase::lastEntryName(), "");
+    EXPECT_EQ(mrc::currentDataEntry(), "");
 
     open("/cut");
     EXPECT_EQ(read(0), sixEntry(0));
-    EXPECT_EQ(QXLibBase::lastEntryName(), "entry 0 of /cut");
+    EXPECT_EQ(mrc::currentDataEntry(), "entry 0 of /cut");
     EXPECT_TRUE(readsNull(3));
-    EXPECT_EQ(QXLibBase::lastEntryName(), "");
+    EXPECT_EQ(mrc::currentDataEntry(), "entry 3 of /cut");
+    QXLibBase::closePack();
+    EXPECT_TRUE(readsNull(0));
+    EXPECT_EQ(mrc::currentDataEntry(), "") << "no pack open: no entry to name";
+    EXPECT_EQ(QXLibBase::entryName(0), "");
 }
 
 TEST_F(ResourcePacks, ReadsAndSkipsLoopUntilDone) {
@@ -238,9 +248,13 @@ TEST_F(ResourcePacks, OddTablesGiveNoEntries) {
         }
     }
 
-    log.clear();
-    open("/missing");
-    EXPECT_TRUE(log.contains("no resource /missing"));
+    // A missing pack is said once per run, naming it, however often it is opened.
+    {
+        host::LogCapture echoed(/*echo=*/true);
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 3; ++i) open("/missing");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Game::loadResourceFile: /missing: there is no such resource\n");
+    }
     EXPECT_TRUE(readsNull(0));
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "runtime/core/data_faults.h"
 #include "tests/framework/framework_fixture.h"
 
 namespace {
@@ -320,8 +321,10 @@ TEST_F(SpriteLoading, PalettesAndMappings) {
     EXPECT_TRUE(log.contains("2 pairs name modules beyond 4"));
     s->applyModuleMapping(3, bytes({3, 0, 0, 0}));
     EXPECT_EQ(shorts(mapping), (std::vector<int32_t>{2, 3, 2, 0})) << "a mapping is changed in place";
+    mrc::nameDataEntryRead("entry 10 of /pack13");
     s->applyModuleMapping(10, bytes({0, 0, 1, 0}));
-    EXPECT_TRUE(log.contains("no mapping slot 10"));
+    mrc::nameDataEntryRead("");
+    EXPECT_TRUE(log.contains("ASprite::applyModuleMapping: entry 10 of /pack13: no mapping slot 10"));
     s->removeModuleMapping(3);
     s->removeModuleMapping(11);
     EXPECT_FALSE(ASprite::hasModuleMapping(s, 3));

@@ -36,7 +36,7 @@ protected:
         ByteArray* cells1 = Game::readPackEntry(2 * layer1);
         ByteArray* size1 = Game::readPackEntry(2 * layer1 + 1);
         if (isNull(cells0) || isNull(size0) || isNull(cells1) || isNull(size1)) return nullptr;
-        ObjectArray* layers = Game::buildMapLayers(cells0, size0, cells1, size1);
+        ObjectArray* layers = Game::buildMapLayers(cells0, size0, cells1, size1, "", "");
         Game::openLoaderPack(18);
         ByteArray* types0 = Game::readPackEntry(2 * tiles0 + 1);
         ByteArray* types1 = Game::readPackEntry(2 * tiles1 + 1);

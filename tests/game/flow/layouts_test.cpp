@@ -304,6 +304,18 @@ TEST_F(LayoutTest, AFaultOfADefinitionSetIsOneLineNamingItsEntry) {
     }
 }
 
+// A set the pack lacks (its entry empty) is said once per run, naming its entry: a screen loads its
+// layout at every opening.
+TEST_F(LayoutTest, AMissingSetIsSaidOnceNamingItsEntry) {
+    loadLayouts();
+    serveLayout20({});
+    host::LogCapture log(/*echo=*/true);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 2; ++i) Game::loadLayout(20);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Game::loadObjectDefinitions: entry 30 of /pk/defs: no set 20 in it\n");
+    EXPECT_EQ(Game::layoutElementCount(20), 0);
+}
+
 TEST_F(LayoutTest, AccessorsAnswerByKindAndPanel) {
     loadLayouts();
     install({{2, 0, 0, 0, 0, 3, 3}, {2, 0, 0, 0, 0, 1, 2}, {0, 0, 0, 9, 9}, {1, 0, 0, 11, 12}, {7, 0, 0, 13}});

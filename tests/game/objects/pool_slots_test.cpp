@@ -14,8 +14,11 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/level_setup_statics.h"
 #include "game/world/level_data_statics.h"
+#include "host/core/log_sinks.h"
 #include "host/fs/paths.h"
 #include "platform/io/files.h"
+#include "platform/io/resource_archive.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/static_class.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/world_fixture.h"
@@ -67,7 +70,7 @@ protected:
         formats::PackWriter templates, grids;
         for (int k = 0; k < 8; ++k) {
             templates.add(std::vector<uint8_t>(std::size_t(4 * (k + 1)), 0));
-            templates.add({uint8_t(k + 1), 2});
+            templates.add(k == m_damagedKey ? m_damagedSize : std::vector<uint8_t>{uint8_t(k + 1), 2});
             grids.add({0});
             grids.add({uint8_t(k + 2)});
         }
@@ -75,6 +78,10 @@ protected:
         archive.add("pk/p" + std::to_string(kGridPack), grids.build());
         ASSERT_TRUE(archive.save(m_root.path() / "data" / "data.bar"));
     }
+    // The size header of this key's template, in place of its own.
+    int m_damagedKey = -1;
+    std::vector<uint8_t> m_damagedSize;
+
     int occurrences(const std::string& text) {
         const std::string all = captured->text();
         int n = 0;
@@ -283,6 +290,43 @@ TEST_F(PoolSlotsTest, LevelPartsAreReadInKeyOrderAndDuplicateKeysShareATemplate)
     Game::levelSetup.s_levelSetupKind = 4;
     Game::loadLevelPart(layers, kTemplatePack, kGridPack);
     for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(CObject::statics.s_layerMaps->elements()[i], nullptr);
+}
+
+// A template its reader leaves out (its size header damaged) leaves its slots empty and the part
+// goes on; the reader says it once, naming the header's entry, and returns with no exception
+// pending (one left pending would be taken by the next call that checks for failure as its own).
+TEST_F(PoolSlotsTest, ATemplateLeftOutLeavesItsSlotEmptyAndNothingPending) {
+    const struct {
+        std::vector<uint8_t> size;
+        const char* line;
+    } cases[] = {
+        {{4}, "Game::buildShortTable3: entry 7 of /pk/p3: map layer 0 has no size header: the layer is left out"},
+        {{200, 2}, "Game::buildShortTable3: entry 7 of /pk/p3: map layer 0 claims 200 x 2 cells in 16 bytes, 800 needed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        m_damagedKey = 3;
+        m_damagedSize = c.size;
+        saveData();
+        ResourceArchive::statics = {};
+        mrc::forgetDataFaults();
+        CObject::statics.s_layerSlotKinds = om()->newByteArray(2);
+        CObject::statics.s_layerSlotKinds->elements()[0] = 7;
+        CObject::statics.s_layerSlotKinds->elements()[1] = 3;
+        CObject::statics.s_layerMaps = om()->newObjectArray(kClass_Object, 2);
+        Game::grids.s_layerGrids = om()->newObjectArray(kClass_Object, 2);
+        ObjectArray* layers = test::objectList({
+            object(1, ObjectType::kTileLayer, {{0, 4}, {3, 7}, {16, 0}}),
+            object(2, ObjectType::kTileLayer, {{0, 4}, {3, 3}, {16, 1}}),
+        });
+        host::LogCapture log;
+        Game::loadLevelPart(layers, kTemplatePack, kGridPack);
+        EXPECT_EQ(app()->getPendingException(), nullptr);
+        EXPECT_NE(CObject::statics.s_layerMaps->elements()[0], nullptr) << "key 7's template is read";
+        EXPECT_EQ(CObject::statics.s_layerMaps->elements()[1], nullptr);
+        ASSERT_FALSE(log.lines().empty());
+        EXPECT_EQ(log.lines()[0].rfind(c.line, 0), 0u) << testing::PrintToString(log.lines());
+    }
 }
 
 TEST_F(PoolSlotsTest, AreasAlignToTheCellsAndReadTheirRecord) {

@@ -22,6 +22,7 @@
 #include "game/world/cinematic_statics.h"
 #include "game/world/level_data_statics.h"
 #include "host/core/log_sinks.h"
+#include "runtime/core/data_faults.h"
 #include "tests/game/recorded_sound.h"
 #include "tests/game/world/script_tables.h"
 #include "tests/game/world_fixture.h"
@@ -100,6 +101,22 @@ TEST_F(EventScriptsTest, AnEmptyScriptEndsAtOnceWithItsEndAction) {
 
 // A comparison's jump is not counted: the target starts with its whole length. Mode 0 jumps when
 // the comparison holds, 1 when it fails, others never; a negative target never.
+// A script the level lacks is said once per run and script, naming the entry its asker reads (a
+// level's records): the records ask at every frame.
+TEST_F(EventScriptsTest, AMissingScriptIsSaidOncePerScriptNamingTheEntryRead) {
+    Game::layouts.s_scriptOffsets = nullptr;
+    host::LogCapture log(/*echo=*/true);
+    testing::internal::CaptureStderr();
+    {
+        const mrc::DataEntryScope reading("entry 8 of /pack09");
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(Game::isEventScript(4));
+    }
+    EXPECT_FALSE(Game::isEventScript(-1));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Game::isEventScript: entry 8 of /pack09: event script 4 does not exist: nothing runs\n"
+              "Game::isEventScript: event script -1 does not exist: nothing runs\n");
+}
+
 TEST_F(EventScriptsTest, AJumpStartsItsTargetWithItsWholeLength) {
     struct Case {
         int32_t op, value, mode, target;

@@ -481,11 +481,33 @@ TEST_F(LevelPlacementTest, ASpeakerTableThatIsNotWholeRowsIsSaid) {
     EXPECT_EQ(ints(static_cast<JArray*>(Game::objects.s_speakers->elements()[0])), (std::vector<int32_t>{1, 2}));
 }
 
+// A level pack without a speaker table or without the level's records is said once per run, each
+// naming its entry: a level is placed again at every restart.
+TEST_F(LevelPlacementTest, AMissingSpeakerTableOrRecordsEntryIsSaidOnceNamingIt) {
+    saveArchive(LevelStream{}.u8(101).s16(5).u8(1).u8(0).bytes, {}, {});
+    ResourceArchive::statics = {};
+    mrc::forgetDataFaults();
+    host::LogCapture log(/*echo=*/true);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 2; ++i) place(1, 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    std::string faults;  // without the fixture's own (it makes no HUD and no saves)
+    for (std::size_t at = 0, end; at < said.size(); at = end + 1) {
+        end = said.find('\n', at);
+        if (said.compare(at, 6, "Game::") == 0) faults += said.substr(at, end - at + 1);
+    }
+    EXPECT_EQ(faults,
+              "Game::buildGrid: entry 1 of /pk/p9: no speaker table in it\n"
+              "Game::placeLevelObjects: entry 8 of /pk/p9: level 1 has no object records\n")
+        << said;
+    EXPECT_EQ(app()->getPendingException(), nullptr);
+}
+
 // The level's links are resolved once the pack is closed: an id its records name that the level
 // lacks (the exit's script 0) is said naming the records' entry.
 TEST_F(LevelPlacementTest, ALinkTheRecordsLackIsSaidNamingTheirEntry) {
     place(0, 0);
-    EXPECT_STREQ(Game::levelRecordsEntry(), "entry 7 of /pk/p9");
+    EXPECT_EQ(Game::levelRecordsEntry(), "entry 7 of /pk/p9");
     host::LogCapture log;
     Game::resolveObjectLinks();
     EXPECT_TRUE(log.contains("Game::linkObjectKeys: entry 7 of /pk/p9: object 79 (type 24): script id 0 of parameter"))

@@ -362,6 +362,39 @@ TEST_F(LoaderTest, AMapLayersFaultNamesItsSizeHeadersEntry) {
     }
 }
 
+// An entry a command reads that the pack lacks, or a pack the data lacks, is said once per run,
+// naming it: the level loads again and again.
+TEST_F(LoaderTest, AMissingEntryOrPackIsSaidOnceNamingIt) {
+    const struct {
+        Script script;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {{{11, 5, -1}}, {"Game::loadStep: entry 10 of /pk/p17: the tile map of layer 5 is missing: the map is left as it was"}},
+        {{{11, 0, 5}},
+         {"Game::loadStep: entry 10 of /pk/p17: the tile maps of layers 0 and 5 are missing: the map is left as it was"}},
+        {{{11, 5, 0}},
+         {"Game::loadStep: entry 10 of /pk/p17: the tile maps of layers 5 and 0 are missing: the map is left as it was"}},
+        {{{11, 0, -1}, {12, 0, 5}},  // the fixture has no pack 18
+         {"Game::loadResourceFile: /pk/p18: there is no such resource",
+          "Game::loadStep: entry 1 of /pk/p18: the cell types of layers 0 and 5 are missing: the grid is left as it was"}},
+        {{{1, 0, 99}}, {"Game::loadStep: entry 99 of /pk/p0: pack 0 has no glyph entry 99: the glyphs stay"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines.back());
+        mrc::forgetDataFaults();
+        host::LogCapture log(/*echo=*/true);
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 2; ++i) {
+            start(c.script);
+            while (!isNull(st.s_loadScript) && st.s_loadIndex < st.s_loadScript->length) Game::loadStep();
+        }
+        std::string expected;
+        for (const std::string& line : c.lines) expected += line + "\n";
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, expected);
+    }
+}
+
 TEST_F(LoaderTest, TheTapPointWaitsForTheConfirmKey) {
     state(2, 0);
     Game::Graphics* screen = javax_microedition_lcdui_Image::createBlankImage(800, 480)->getGraphics();

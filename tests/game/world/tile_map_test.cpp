@@ -62,7 +62,7 @@ protected:
 TEST_F(TileMapTest, LayersOfDifferentSizesKeepTheCommonCornerEachWithItsOwnStride) {
     auto [cells0, size0] = layer(40, 15, [](int x, int y) { return y * 100 + x; });
     auto [cells1, size1] = layer(38, 15, [](int x, int y) { return 5000 + y * 100 + x; });
-    ObjectArray* map = Game::buildMapLayers(cells0, size0, cells1, size1);
+    ObjectArray* map = Game::buildMapLayers(cells0, size0, cells1, size1, "", "");
     ASSERT_EQ(lengthOf(map), 2);
     for (int32_t l = 0; l < 2; ++l) {
         auto* columns = static_cast<ObjectArray*>(JArray::getRef(map, l));
@@ -83,7 +83,7 @@ TEST_F(TileMapTest, LayersOfDifferentSizesKeepTheCommonCornerEachWithItsOwnStrid
 TEST_F(TileMapTest, ALayerShorterThanItsHeaderIsLeftOutAndTheLayerCountLowered) {
     auto [cells0, size0] = layer(4, 4, [](int, int) { return 1; });
     ByteArray* shortCells = LevelStream{}.s16(1).s16(2).array();
-    ObjectArray* map = Game::buildMapLayers(cells0, size0, shortCells, size0);
+    ObjectArray* map = Game::buildMapLayers(cells0, size0, shortCells, size0, "", "");
     EXPECT_EQ(lengthOf(map), 1);
     EXPECT_EQ(GameTiles::tileStatics.mapLayerCount, 1);
     map = Game::buildShortTable3(shortCells, size0);
@@ -93,7 +93,7 @@ TEST_F(TileMapTest, ALayerShorterThanItsHeaderIsLeftOutAndTheLayerCountLowered) 
 }
 
 // A fault of the map's layers is one line naming the pack entry of the size header it concerns
-// (the loader names them; a single layer names the entry read last, its header): sizes that
+// (the loader passes them; a single layer names the thread's entry, its header read last): sizes that
 // differ name both, a layer left out says so once for itself and the layers above it.
 TEST_F(TileMapTest, AFaultOfTheLayersIsOneLineNamingItsSizeHeadersEntry) {
     auto [cells, size] = layer(4, 4, [](int, int) { return 1; });
@@ -121,8 +121,8 @@ TEST_F(TileMapTest, AFaultOfTheLayersIsOneLineNamingItsSizeHeadersEntry) {
         GameTiles::tileStatics.mapLayerCount = 2;
         host::LogCapture log(/*echo=*/true);
         testing::internal::CaptureStderr();
-        Game::nameMapLayerEntries("entry 1 of /m", "entry 3 of /m");
-        EXPECT_EQ(lengthOf(Game::buildMapLayers(c.cells0, c.size0, c.cells1, c.size1)), c.layers);
+        EXPECT_EQ(lengthOf(Game::buildMapLayers(c.cells0, c.size0, c.cells1, c.size1, "entry 1 of /m", "entry 3 of /m")),
+                  c.layers);
         const std::string said = testing::internal::GetCapturedStderr();
         const std::string line = std::string(c.line) + "\n";
         const std::size_t gap = line.find("%s");
@@ -134,7 +134,6 @@ TEST_F(TileMapTest, AFaultOfTheLayersIsOneLineNamingItsSizeHeadersEntry) {
             EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         }
     }
-    Game::nameMapLayerEntries("", "");
 }
 
 TEST_F(TileMapTest, LayerCountsAboveTwoMeanTwo) {

@@ -195,7 +195,9 @@ TEST(LauncherTest, DataArchiveChecks) {
     EXPECT_EQ(checkDataArchive((dir / "none").string()),
               "the data folder " + (dir / "none").string() + " does not exist (give it with --data DIR)");
     std::filesystem::create_directories(dir / "folder" / "data.bar");
-    EXPECT_NE(checkDataArchive((dir / "folder").string()).find("no data.bar"), std::string::npos);
+    EXPECT_EQ(checkDataArchive((dir / "folder").string()),
+              (dir / "folder" / "data.bar").string() + " is a folder, not the data file")
+        << "said as what is there";
 }
 
 TEST(LocalizedMessages, ChosenByThePrimaryLanguage) {

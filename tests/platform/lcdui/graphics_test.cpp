@@ -79,7 +79,7 @@ TEST_F(GraphicsTest, DrawRegionReportsItsChecksInOrder) {
     g->drawRegion(src, 1, 1, 2, 2, 9, 0, 0, 0);
     std::vector<std::string> tags;
     for (const std::string& line : log.lines())
-        if (line.rfind("drawRegion", 0) == 0) tags.push_back(line);
+        if (line.rfind("drawRegion", 0) == 0) tags.push_back(line.substr(0, line.find(" at ")));
     EXPECT_EQ(tags, (std::vector<std::string>{"drawRegion x_src", "drawRegion y_src", "drawRegion transform"}));
     // Only the source's pixel (1, 1) was there to draw.
     EXPECT_EQ(target->pixels16()[0], 0xFFFF);

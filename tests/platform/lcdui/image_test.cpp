@@ -162,20 +162,23 @@ TEST_F(ImageTest, GetRgbConvertsEachTypeAndStaysInsideTheArray) {
     argb->getRGB(out, 0, 1, 0, 0, 1, 1);
     EXPECT_EQ(uint32_t(out->elements()[0]), 0x88FF00AAu);
 
+    // Each check says its tag once per run: a repeat goes unsaid.
     struct Case {
         int32_t offset, scan, x, y, w, h;
         const char* tag;
+        bool said;
     } cases[] = {
-        {0, 3, 0, 0, 3, 2, "getRGB length"},
-        {0, 3, -1, 0, 3, 1, "getRGB x,y outside"},
-        {0, 3, 1, 0, 3, 1, "getRGB width,height outside"},
-        {3, 3, 0, 0, 3, 1, "getRGB length"},
+        {2, 3, 0, 0, 3, 1, "getRGB length", true},
+        {0, 3, -1, 0, 3, 1, "getRGB x,y outside", true},
+        {0, 3, 1, 0, 3, 1, "getRGB width,height outside", true},
+        {3, 3, 0, 0, 3, 1, "getRGB length", false},
     };
     for (const Case& c : cases) {
         log.clear();
         IntArray* small = ints({7, 7, 7, 7});
         image->getRGB(small, c.offset, c.scan, c.x, c.y, c.w, c.h);
-        EXPECT_TRUE(log.contains(c.tag)) << c.tag;
+        EXPECT_EQ(log.lines().size(), c.said ? 1u : 0u) << testing::PrintToString(log.lines());
+        EXPECT_EQ(log.contains(std::string(c.tag) + " at javax_microedition_lcdui_Image::getRGB("), c.said) << c.tag;
     }
     log.clear();
     image->getRGB(nullptr, 0, 3, 0, 0, 3, 1);

@@ -62,15 +62,21 @@ TEST_F(ConnectionUrlTest, SplitsSchemeHostPortPathAndQuery) {
 }
 
 TEST_F(ConnectionUrlTest, UrlWithoutSchemeSeparatorIsReportedAndParsesNothing) {
+    // Said once per run and place (the compiler may make the two checks' reports one call): the
+    // second URL without a separator goes unsaid.
+    host::LogCapture log;
+    const std::size_t saidAtMost[] = {1, 1, 2};
+    int i = 0;
     for (String* url : {string("http:/host/a"), string("host"), static_cast<String*>(nullptr)}) {
-        host::LogCapture log;
         Parts p = parse(url);
-        EXPECT_TRUE(log.contains("ParseConnectionURL"));
+        EXPECT_GE(log.lines().size(), 1u);
+        EXPECT_LE(log.lines().size(), saidAtMost[i++]);
         EXPECT_EQ(p.scheme, nullptr);
         EXPECT_EQ(p.host, nullptr);
         EXPECT_EQ(p.port, -7);
         EXPECT_EQ(p.path, nullptr);
     }
+    for (const std::string& line : log.lines()) EXPECT_EQ(line.rfind("ParseConnectionURL at ", 0), 0u) << line;
     EXPECT_EQ(takePending(), 0);
 }
 

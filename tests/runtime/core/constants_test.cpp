@@ -166,7 +166,10 @@ TEST_F(Constants, WithoutTheResourceTheTableStaysMissing) {
     EXPECT_TRUE(log.contains("no resource /constants.bin"));
     log.clear();
     EXPECT_EQ(statics()->getStringConstant(0), nullptr);
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"NullPointer", "stacktrace:"}));
+    EXPECT_EQ(statics()->getStringConstant(1), nullptr);
+    ASSERT_EQ(log.lines().size(), 1u) << "once, without a bare stack trace";
+    EXPECT_EQ(log.lines()[0].rfind("NullPointer at mrc::StaticClass::getStringConstant(int)+0x", 0), 0u) << log.lines()[0];
+    EXPECT_TRUE(log.lines()[0].ends_with("), reading /constants.bin")) << log.lines()[0];
 }
 
 }  // namespace

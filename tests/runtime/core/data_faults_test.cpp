@@ -6,7 +6,10 @@
 #include <thread>
 
 #include "host/core/log_sinks.h"
+#include "runtime/core/application.h"
+#include "runtime/core/class_ids.h"
 #include "runtime/core/data_faults.h"
+#include "runtime/lang/throwable.h"
 #include "tests/runtime/runtime_fixture.h"
 
 namespace {
@@ -106,6 +109,46 @@ TEST_F(DataFaults, AnEntryScopeNamesItsEntryToTheReadersBelowIt) {
         EXPECT_EQ(currentDataEntry(), "/ui/pad.png");
     }
     EXPECT_EQ(currentDataEntry(), "");
+}
+
+// Outside every scope the channel names the entry the pack reader named last; a scope comes first
+// and gives it back at its end.
+TEST_F(DataFaults, OutsideAnyScopeTheEntryReadLastIsNamed) {
+    nameDataEntryRead("entry 5 of /pack17");
+    EXPECT_EQ(currentDataEntry(), "entry 5 of /pack17");
+    {
+        DataEntryScope asking("entry 8 of /pack09");
+        nameDataEntryRead("entry 6 of /pack17");
+        EXPECT_EQ(currentDataEntry(), "entry 8 of /pack09");
+    }
+    EXPECT_EQ(currentDataEntry(), "entry 6 of /pack17");
+    nameDataEntryRead("");
+    EXPECT_EQ(currentDataEntry(), "");
+    EXPECT_EQ(packEntryName(42, "/pack17"), "entry 42 of /pack17");
+}
+
+// A reader returns with no exception pending: what it took is its own, what was pending when it
+// began is not its doing; one it left stops the run there (with assertions) naming it, the
+// exception and the entry it read.
+TEST_F(DataFaults, AReaderThatLeavesAnExceptionPendingFailsLoudly) {
+    auto reader = [](bool leave, bool take) {
+        const ReaderReturnCheck check("Game::loadLevelPart");
+        raise(kClass_java_lang_ArrayIndexOutOfBoundsException);
+        if (take || !leave) app()->clearPendingException();
+    };
+    reader(false, true);
+    EXPECT_EQ(app()->getPendingException(), nullptr);
+    raise(kClass_java_lang_ArithmeticException);
+    {
+        const ReaderReturnCheck check("Game::loadLevelPart");
+    }
+    EXPECT_NE(app()->getPendingException(), nullptr) << "pending before the reader began: left alone";
+    app()->clearPendingException();
+#ifndef NDEBUG
+    const DataEntryScope reading("entry 7 of /pk/p3");
+    EXPECT_DEATH(reader(true, false), "Game::loadLevelPart returned with java_lang_ArrayIndexOutOfBoundsException "
+                                      "pending while reading entry 7 of /pk/p3");
+#endif
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include "host/core/log_sinks.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
+#include "runtime/core/runtime_access.h"
 #include "runtime/core/operand_stack.h"
 #include "runtime/lang/string.h"
 #include "runtime/lang/throwable.h"
@@ -313,6 +315,54 @@ TEST_F(NullReports, PlacesBeyondTheTableAreSaidToGoUnreported) {
     const std::vector<std::string> said = reports(log);
     ASSERT_EQ(said.size(), std::size_t(mrc::Application::kReportedPlaces) + 1);
     EXPECT_EQ(said.back(), "NullPointer: met at more than 1024 places; the further places are not reported");
+}
+
+// A check the runtime fails with its tag (a null argument, a range outside an array) is said once
+// per run, tag and place, naming the place and the entry the thread reads; the call names follow
+// only when there are some: damaged data met at every frame says so once, not every frame.
+class ErrorReports : public RuntimeTest {
+protected:
+    static bool startsWith(const std::string& line, const std::string& start) { return line.rfind(start, 0) == 0; }
+};
+
+TEST_F(ErrorReports, EachTagIsSaidOncePerPlaceNamingThePlaceAndTheEntryRead) {
+    host::LogCapture log;
+    for (const char* tag : {"NullPointer", "NullPointer", "charAt OOB", "NullPointer", "charAt OOB"})
+        app()->reportError(tag);  // one place, two tags
+    for (int i = 0; i < 1000; ++i) mrc::reportError("NullPointer");  // another place
+    {
+        const mrc::DataEntryScope reading("entry 4 of /pack09");
+        mrc::reportError("getRGB length");
+    }
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), 4u) << testing::PrintToString(lines);
+    const std::string place = "at (anonymous namespace)::ErrorReports_EachTagIsSaidOncePerPlaceNamingThePlaceAndTheEntryRead_Test::TestBody()+0x";
+    EXPECT_TRUE(startsWith(lines[0], "NullPointer " + place)) << lines[0];
+    EXPECT_TRUE(startsWith(lines[1], "charAt OOB " + place)) << lines[1];
+    EXPECT_TRUE(startsWith(lines[2], "NullPointer " + place)) << lines[2];
+    EXPECT_NE(lines[0].substr(lines[0].find(" (test_runtime+0x")), lines[2].substr(lines[2].find(" (test_runtime+0x")));
+    EXPECT_TRUE(startsWith(lines[3], "getRGB length " + place)) << lines[3];
+    EXPECT_TRUE(lines[3].ends_with("), reading entry 4 of /pack09")) << lines[3];
+    for (const std::string& line : lines) EXPECT_NE(line.find(" (test_runtime+0x"), std::string::npos) << line;
+
+    log.clear();
+    app()->pushMethodName("Loader.read");
+    for (int i = 0; i < 2; ++i) app()->reportError("clone");
+    app()->popMethodName();
+    EXPECT_EQ(log.lines().size(), 3u) << testing::PrintToString(log.lines());
+    EXPECT_EQ(log.lines().at(1), "stacktrace:");
+    EXPECT_EQ(log.lines().at(2), "Loader.read");
+}
+
+// The places are bounded: past the last slot one line says that further places go unsaid.
+TEST_F(ErrorReports, PlacesBeyondTheTableAreSaidToGoUnreported) {
+    static char code[mrc::Application::kReportedPlaces + 2];  // stand-in return addresses
+    host::LogCapture log;
+    for (char& place : code) app()->reportErrorAt("setColor r", &place + 1);
+    for (char& place : code) app()->reportErrorAt("setColor r", &place + 1);
+    const std::vector<std::string> said = log.lines();
+    ASSERT_EQ(said.size(), std::size_t(mrc::Application::kReportedPlaces) + 1);
+    EXPECT_EQ(said.back(), "setColor r: errors met at more than 1024 places; the further places are not reported");
 }
 
 }  // namespace

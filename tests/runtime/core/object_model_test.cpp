@@ -142,7 +142,8 @@ TEST_F(ObjectModel, ObjectOperations) {
 
     host::LogCapture log;
     EXPECT_EQ(a->clone(), nullptr);
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"clone", "stacktrace:"}));
+    ASSERT_EQ(log.lines().size(), 1u) << "no stack trace without call names";
+    EXPECT_EQ(log.lines()[0].rfind("clone at Object::clone()+0x", 0), 0u) << log.lines()[0];
 }
 
 TEST_F(ObjectModel, ThreadObjectsStartUncollectable) {

@@ -202,7 +202,8 @@ TEST_F(WithoutConstants, DefaultMessagesStayNullQuietlyWhileLookupsReport) {
     EXPECT_EQ(e->message, nullptr);
     EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(statics()->getStringConstant(1), nullptr);
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"NullPointer", "stacktrace:"}));
+    ASSERT_EQ(log.lines().size(), 1u) << "no stack trace without call names";
+    EXPECT_EQ(log.lines()[0].rfind("NullPointer at mrc::StaticClass::getStringConstant(int)+0x", 0), 0u) << log.lines()[0];
 }
 
 }  // namespace
