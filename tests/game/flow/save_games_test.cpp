@@ -114,8 +114,9 @@ public:
     static Bytes indexOf(int32_t lastId, std::vector<int32_t> ids) {
         return mrc::rms::encodeIndex({lastId, std::move(ids)});
     }
-    // A new process: nothing cached, no saved game known.
+    // A new process: nothing cached, nothing said, no saved game known.
     std::vector<std::string> nextStart() {
+        Game::saves.s_startNotes = {};
         Game::saves.s_settingsRecord = Game::saves.s_gameRecord = nullptr;
         Game::saves.s_levelProgressRecord = Game::saves.s_statsRecord = nullptr;
         Game::tables.s_hasSavedGame = 0;
@@ -202,8 +203,9 @@ public:
         m_place = {player->x >> 14, player->y >> 14};
         ASSERT_EQ(le16(bytes(2), 6), m_place.first) << "saved where it was reached";
     }
-    // A new process's start: nothing cached, no saved game known. Its lines.
+    // A new process's start: nothing cached, nothing said, no saved game known. Its lines.
     std::vector<std::string> start() {
+        Game::saves.s_startNotes = {};
         Game::saves.s_settingsRecord = Game::saves.s_gameRecord = nullptr;
         Game::saves.s_levelProgressRecord = Game::saves.s_statsRecord = nullptr;
         Game::saves.s_saveEnabled = true;
@@ -563,17 +565,44 @@ TEST_F(SaveStoreRepairTest, ARemovedRecordThatCannotBeWrittenAgainIsToldAndNothi
     EXPECT_EQ(record(2), Bytes{0});
 }
 
-// A game record that cannot be written is not offered to continue; the settings say so.
+// A game record that cannot be written is not offered to continue; the settings say so. Each
+// record a save could not write is named, once a run: a second save that fails alike says nothing.
 TEST_F(SaveGamesTest, AGameRecordThatCannotBeWrittenIsNotOffered) {
     firstStart();
     makeLevel(2, 0);
-    host::fs::failWriteStep(0);  // record 2's file
+    auto refuse = [](std::initializer_list<const char*> names) {
+        std::vector<std::string> refused(names.begin(), names.end());
+        host::fs::setFaultHook([refused](host::fs::WriteStep, const std::filesystem::path& p) {
+            const std::string name = p.filename().string();
+            for (const std::string& r : refused)
+                if (name.find(r) != std::string::npos) return host::fs::Fault::Fail;
+            return host::fs::Fault::None;
+        });
+    };
+    refuse({"dat_2.dat", "dat_4.dat"});
+    log.clear();
     Game::syncSaveData(true, false);
-    host::fs::clearFaults();
-    EXPECT_TRUE(log.contains("save: cannot write"));
+    const std::vector<std::string> said = log.lines();
+    auto saves = [](const std::vector<std::string>& lines) {
+        std::vector<std::string> out;
+        for (const std::string& l : lines)
+            if (l.rfind("Saves:", 0) == 0) out.push_back(l);
+        return out;
+    };
+    EXPECT_EQ(saves(said), (std::vector<std::string>{"Saves: record 2: could not be written",
+                                                     "Saves: record 4: could not be written"}));
     EXPECT_FALSE(Game::isModeOne());
     EXPECT_EQ(record(1)[0], 0);
     EXPECT_EQ(record(2).size(), 1u);
+    EXPECT_NE(record(5).size(), 1u) << "the records after a refused one are saved";
+
+    log.clear();
+    Game::syncSaveData(false, false);
+    EXPECT_EQ(saves(log.lines()), std::vector<std::string>{});
+    refuse({"dat_5.dat"});
+    Game::syncSaveData(false, false);
+    host::fs::clearFaults();
+    EXPECT_EQ(saves(log.lines()), std::vector<std::string>{"Saves: record 5: could not be written"});
 }
 
 TEST_F(SaveGamesTest, SettingsRecordRoundTrip) {
