@@ -194,12 +194,13 @@ public:
         for (const auto& [n, b] : files) test_support::writeBytes(saveDir() / n, b);
     }
 
-    // A new game into the courtyard, saved at its checkpoint.
-    void saveAtTheCheckpoint() {
+    // A new game into the courtyard, saved at its checkpoint; `play` is what happens on the way.
+    void saveAtTheCheckpoint(const std::function<void()>& play = {}) {
         Game::resetSaveData();
         Game::stateStatics.s_currentLevel = 0;
         Game::levelSetup.s_levelSetupKind = 0;
         Game::placeLevelObjects(0);
+        if (play) play();
         ObjectArray* scripts = Game::objects.s_scriptObjects;
         CObject* checkpoint = nullptr;
         for (int32_t i = 0; !isNull(scripts) && i < scripts->length; ++i)
@@ -1189,6 +1190,36 @@ TEST_F(SaveGamesTest, ABetterCompletionIsWrittenAloneEvenWithSavingOff) {
     Bytes expected = before;
     expected[7 + 2] = 50;
     EXPECT_EQ(record(1), expected);
+}
+
+// A switchable object done (switched, destroyed) before the checkpoint's save is done after a
+// Continue: the save keeps a bit for each of the level's switchable objects, and the Continue
+// gives back each bit below their count, which the placement of the level's objects sets.
+TEST_F(SavedCourtyardTest, AnObjectDoneBeforeTheCheckpointIsDoneAfterContinue) {
+    auto done = [](CObject* o) {
+        return o->param(CObject::PARAM_STATE) == 5 && o->param(CObject::PARAM_SUBSTATE) == 2;
+    };
+    int32_t count = 0, chosen = -1;
+    saveAtTheCheckpoint([&] {
+        ObjectArray* switchables = Game::objects.s_type5Objects;
+        count = lengthOf(switchables);
+        ASSERT_GE(count, 2) << "the courtyard has switchable objects";
+        EXPECT_EQ(Game::saves.s_switchableCount, count);
+        chosen = count - 1;  // the last: a count short by one loses it
+        auto* o = static_cast<CObject*>(switchables->elements()[chosen]);
+        ASSERT_FALSE(done(o));
+        o->setParam(CObject::PARAM_STATE, 5);
+        o->setParam(CObject::PARAM_SUBSTATE, 2);
+    });
+    ASSERT_GE(chosen, 0);
+    Game::saves.s_switchableCount = 0;  // a new process
+    EXPECT_TRUE(start().empty());
+    ASSERT_TRUE(Game::isModeOne());
+    EXPECT_EQ(saves(continueTheGame()), std::vector<std::string>{});
+    ObjectArray* switchables = Game::objects.s_type5Objects;
+    ASSERT_EQ(lengthOf(switchables), count);
+    for (int32_t i = 0; i < count; ++i)
+        EXPECT_EQ(done(static_cast<CObject*>(switchables->elements()[i])), i == chosen) << "object " << i;
 }
 
 }  // namespace
