@@ -190,7 +190,7 @@ bool noted(int32_t id) { return noted(noteOf(id)); }
 void find(int32_t id, Note found) {
     Note& n = noteOf(id);
     if (noted(n) || !noted(found)) return;
-    found.done = n.done;
+    found.done |= n.done;
     n = found;
 }
 void did(int32_t id, uint16_t done) { noteOf(id).done |= done; }
@@ -237,6 +237,7 @@ std::string foundText(const Note& n) {
             break;
         case Found::Empty: add("empty"); break;
         case Found::Cut: add("cut short (" + value + " of " + of + " bytes)"); break;
+        case Found::Long: add("longer than its layout (" + value + " of " + of + " bytes)"); break;
         case Found::OutOfRange: add("out of range (" + std::string(fieldName(n.field)) + " " + value + ")"); break;
         case Found::NotUsable:
             switch (n.field) {
@@ -257,6 +258,7 @@ std::string doneText(uint16_t done) {
         {Note::kNotAdded, "could not be added"},
         {Note::kWrittenAnew, "written anew"},
         {Note::kNotWritten, "could not be written"},
+        {Note::kCutToLayout, "read up to its layout and written back at its size"},
         {Note::kLeftAlone, "left alone"},
         {Note::kSettingsWritten, "the settings written anew"},
         {Note::kProgressWritten, "the level progress written anew"},
@@ -402,6 +404,25 @@ void sayNotRestored(int32_t id, const Note& damage, const char* what) {
     say("record " + std::to_string(id) + ": " + foundText(damage) + ", " + what);
 }
 
+// A record longer than its layout (bytes a crash appended): read up to its layout and written
+// back at its size, so that no later start or save carries the rest.
+void cutToLayout(int32_t id, int32_t layout) {
+    if (leftAlone(id)) return;
+    Store* store = openStore(kReadFailed);
+    if (!store) return;
+    const int32_t size = lists(store, id) ? store->getRecordSize(id) : 0;
+    ByteArray* whole = size > layout && !caught(kReadFailed) ? store->getRecord(id) : nullptr;
+    if (!caught(kReadFailed) && lengthOf(whole) > layout) {
+        ByteArray* cut = mrc::newByteArray(layout);
+        copyBytes(whole, 0, cut, 0, layout);
+        store->setRecord(id, cut, 0, layout);
+        Note note = finding(Found::Long, Field::Level, size, layout);
+        note.done = mrc::takePendingException() == nullptr ? Note::kCutToLayout : Note::kNotWritten;
+        find(id, note);
+    }
+    closeStore(store, kReadCloseFailed);
+}
+
 }  // namespace
 
 bool Game::rmsWriteNew(int32_t count) {
@@ -536,6 +557,10 @@ void Game::initSaveData() {
     const Starting starting;
     if (saves.s_saveEnabled || isNull(saves.s_settingsRecord)) rmsWriteNew(kRecordCount);
     else clearNotes();
+    if (saves.s_saveEnabled)
+        for (const auto& [id, layout] : {std::pair{kSettingsRecord, kSettingsRecordLength}, std::pair{kGameRecord, kGameRecordLength},
+                                         std::pair{kProgressRecord, kLevelProgressLength}, std::pair{kStatsRecord, kStatsRecordLength}})
+            cutToLayout(id, layout);
     // What is wrong with a record read, noted unless the check found worse; a new record's one
     // byte is no damage.
     auto damaged = [&](int32_t id, ByteArray* r, Note (*damage)(ByteArray*)) {

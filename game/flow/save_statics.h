@@ -12,7 +12,7 @@ class ByteArray;
 // What a check of the saves (at the start, and again when Continue is chosen) found wrong with
 // one record and what it did about it, kept as values and put into words once, in its one line.
 struct SaveRecordNote {
-    enum class Found : uint8_t { Nothing, NoFile, NotAFile, CannotRead, Empty, Cut, OutOfRange, NotUsable };
+    enum class Found : uint8_t { Nothing, NoFile, NotAFile, CannotRead, Empty, Cut, Long, OutOfRange, NotUsable };
     // The field out of range or not usable here.
     enum class Field : uint8_t { Level, PlayMode, NextLevel, SavedState, Item, NextItem, SavedGameFlag, Position };
     // What was done, said in this order.
@@ -23,19 +23,20 @@ struct SaveRecordNote {
         kNotAdded = 1 << 3,
         kWrittenAnew = 1 << 4,
         kNotWritten = 1 << 5,
-        kLeftAlone = 1 << 6,
-        kSettingsWritten = 1 << 7,
-        kProgressWritten = 1 << 8,
-        kProgressNotWritten = 1 << 9,
-        kSavedGameLost = 1 << 10,
-        kSettingsNotWritten = 1 << 11,
-        kContinueOff = 1 << 12,
-        kSavedGameKept = 1 << 13,
+        kCutToLayout = 1 << 6,
+        kLeftAlone = 1 << 7,
+        kSettingsWritten = 1 << 8,
+        kProgressWritten = 1 << 9,
+        kProgressNotWritten = 1 << 10,
+        kSavedGameLost = 1 << 11,
+        kSettingsNotWritten = 1 << 12,
+        kContinueOff = 1 << 13,
+        kSavedGameKept = 1 << 14,
     };
     Found found;
     bool notListed;  // the index did not list it
     Field field;
-    // Cut: its bytes, of the layout's; CannotRead: the system's error number; OutOfRange and
+    // Cut and Long: its bytes, and the layout's; CannotRead: the system's error number; OutOfRange and
     // NotUsable: the field's value (and a position's y, the level's play mode or level count).
     int32_t value, of;
     uint16_t done;

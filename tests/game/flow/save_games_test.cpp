@@ -406,6 +406,23 @@ TEST_F(SavedCourtyardTest, EveryDamageIsOneLineAndLosesNoRecordThatCanBeRead) {
         {"record 2's saved state 99", [](T& t) { t.poke(2, 4, 99); }, "", {}, true},
         {"record 2's saved state 100", [](T& t) { t.poke(2, 4, 100); }, "record 2: out of range (saved state 100)" + lost,
          {{1, Left::FlagCleared}}, false},
+        // Bytes appended to a record (by a crash, say): read up to its layout, the rest dropped.
+        {"record 2 with 10 MB appended",
+         [](T& t) {
+             Bytes b = t.bytes(2);
+             b.resize(b.size() + (10 << 20), 0x5A);
+             t.write(2, b);
+         },
+         "record 2: longer than its layout (10485878 of 118 bytes), read up to its layout and written back at its size",
+         {{2, Left::Saved}}, true},
+        {"record 4 with a byte appended",
+         [](T& t) {
+             Bytes b = t.bytes(4);
+             b.push_back(7);
+             t.write(4, b);
+         },
+         "record 4: longer than its layout (1281 of 1280 bytes), read up to its layout and written back at its size",
+         {{4, Left::Saved}}, true},
         {"record 4 emptied", [](T& t) { t.write(4, {}); }, "record 4: empty, the level progress written anew",
          {{4, Left::Progress}}, true},
         {"record 4 cut to 20 bytes", [](T& t) { t.cut(4, 20); },
@@ -578,6 +595,9 @@ TEST_F(SavedCourtyardTest, EveryDamageIsOneLineAndLosesNoRecordThatCanBeRead) {
         std::vector<std::string> said;
         for (const std::string& l : lines) {
             if (c.during && l.rfind("record store: cannot write", 0) == 0) continue;
+            // The store reads a record whole: 10 MB grow the heap, once (the start cuts the record).
+            if (std::string(c.what).find("10 MB") != std::string::npos && l.rfind("totalFragmentSizeNeeded=", 0) == 0)
+                continue;
             said.push_back(l);
         }
         EXPECT_EQ(said, c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{"Saves: " + c.line});
@@ -629,7 +649,9 @@ TEST_F(SavedCourtyardTest, EveryDamageIsOneLineAndLosesNoRecordThatCanBeRead) {
         } else {
             EXPECT_TRUE(again.empty()) << testing::PrintToString(again);
         }
-        if (!c.heal && c.next.empty()) EXPECT_TRUE(folder() == after) << "the next start wrote";
+        if (!c.heal && c.next.empty()) {
+            EXPECT_TRUE(folder() == after) << "the next start wrote";
+        }
         // New game asks before it starts over a saved game whose file is there, readable or not.
         const bool asks = c.continues || c.unread.count(2) > 0;
         EXPECT_EQ(Game::isModeOne() || Game::savedGameUnreadable(), asks);
