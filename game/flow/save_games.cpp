@@ -528,11 +528,13 @@ bool Game::rmsWrite(int32_t id, ByteArray* data) {
     store->setRecord(id, data, 0, data->length);
     const bool written = mrc::takePendingException() == nullptr;
     // Each record that a save could not write is said once a run, by its id (the store's own
-    // line names the file); a check's failures are said in its line.
+    // line names the file); a check's failures are said in its line. A folder the launcher found
+    // unusable has said so: then the line is a debug line ("saves: " kinds).
     if (const uint32_t bit = id >= 0 && id < 32 ? 1u << id : 0;
         !written && !saves.s_starting && (saves.s_unwrittenSaid & bit) == 0) {
         saves.s_unwrittenSaid |= bit;
-        mrc_log("Saves: record %d: could not be written", id);
+        const std::string kind = "saves: record " + std::to_string(id) + " not written";
+        mrc_logOnce(kind.c_str(), "Saves: record %d: could not be written", id);
     }
     closeStore(store, kWriteCloseFailed);
     return written;
