@@ -3,7 +3,8 @@
 // written back whole. 16-bit fields are little-endian and read back sign-extended.
 //
 // Every store access opens the store, does one operation and closes it; a failure is traced
-// with its string constant and the game goes on with the images in memory. A record shorter
+// with its string constant (a write's naming its record) and the game goes on with the images in
+// memory. A record file the last check could not read is never written over. A record shorter
 // than its layout (a one-byte record never rewritten) restores nothing, and a writer replaces
 // such an image with a new one instead of writing past its end.
 #include <algorithm>
