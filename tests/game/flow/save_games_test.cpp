@@ -376,6 +376,14 @@ TEST_F(SavedCourtyardTest, EveryDamageIsOneLineAndLosesNoRecordThatCanBeRead) {
              t.m_level = 1;
          },
          "", {}, true},
+        {"the lair, the last level the data holds, in its side view",
+         [](T& t) {
+             t.poke(1, 1, 3);
+             t.poke(2, 0, 3);
+             t.poke(2, 2, 2);
+             t.m_level = 3;
+         },
+         "", {}, true},
         {"record 2's level 4, which the data does not hold", [](T& t) { t.poke(2, 0, 4); },
          "record 2: not usable here (level 4, which the data does not hold)" + lost, {{1, Left::FlagCleared}}, false},
         {"record 2's level 19", [](T& t) { t.poke(2, 0, 19); },
