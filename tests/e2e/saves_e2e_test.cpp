@@ -156,6 +156,15 @@ TEST_F(VeltranoSaves, ADamagedSaveIsOneLineAndNeverStopsTheGame) {
         {"record 2 of mode 000", mode000(2), "record 2: cannot be read (Permission denied), left alone, Continue is off",
          false, 2},
         {"record 4 of mode 000", mode000(4), "record 4: cannot be read (Permission denied), left alone", true, 4},
+        // Bytes a crash appended: read up to the layout, written back at its size, said once.
+        {"record 2 with 10 MB appended",
+         [](const std::filesystem::path& dir) {
+             std::vector<uint8_t> r = test_support::readBytes(dir / recordName(2));
+             r.resize(r.size() + (10 << 20), 0x5A);
+             test_support::writeBytes(dir / recordName(2), r);
+         },
+         "record 2: longer than its layout (10485878 of 118 bytes), read up to its layout and written back at its size",
+         true},
         // Said once a run: the Continue's check does not say it again.
         {"a folder in place of record 3, the index removed",
          [](const std::filesystem::path& dir) {
@@ -180,6 +189,10 @@ TEST_F(VeltranoSaves, ADamagedSaveIsOneLineAndNeverStopsTheGame) {
         ASSERT_EQ(r.exitCode, 0) << r.output;
         EXPECT_EQ(said(r), Lines{"Saves: " + c.line}) << r.output;
         EXPECT_EQ(r.count("uncaught"), 0u) << r.output;
+        EXPECT_EQ(r.count("totalFragmentSizeNeeded"), 0u) << r.output;
+        if (std::filesystem::is_regular_file(save() / recordName(2))) {
+            EXPECT_LE(std::filesystem::file_size(save() / recordName(2)), 118u) << "no more than its layout";
+        }
         EXPECT_EQ(r.inOrder({"level set-up, reason 1", "level 0 placed", "state 14.1 -> 7.0 (gameplay)"}), c.continues)
             << r.output;
         if (c.unreadable != 0) {
