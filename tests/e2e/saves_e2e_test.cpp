@@ -38,6 +38,9 @@ protected:
         if (!asAnother) return run(VELTRANO_EXECUTABLE, a, env());
         using P = std::filesystem::perms;
         const P readable = P::owner_all | P::group_read | P::group_exec | P::others_read | P::others_exec;
+        for (std::filesystem::path up = m_dir.path().parent_path(); up != up.root_path(); up = up.parent_path())
+            EXPECT_NE(std::filesystem::status(up).permissions() & P::others_exec, P::none)
+                << up << " is closed to other users: the run as another user cannot reach its folder";
         std::filesystem::permissions(m_dir.path(), readable);
         for (const auto& e : std::filesystem::recursive_directory_iterator(m_dir.path())) {
             if (e.is_directory()) std::filesystem::permissions(e.path(), P::all);
