@@ -521,11 +521,18 @@ bool Game::rmsWriteNew(int32_t count) {
 
 bool Game::rmsWrite(int32_t id, ByteArray* data) {
     if (isNull(data)) return false;
-    // A file the last check could not read is never written over (a rename replaces a file one
-    // cannot read): that check's line said so.
-    if (leftAlone(id)) return false;
     Store* store = openStore(kWriteFailed);
     if (!store) return false;
+    // A file the last check could not read is never written over (a rename replaces a file one
+    // cannot read, and one readable since holds what this run never read): that check's line
+    // said so. Once nothing is there any more, the record is written.
+    if (leftAlone(id)) {
+        if (store->whyUnreadable(id) != host::fs::Unreadable::Missing) {
+            closeStore(store, kWriteCloseFailed);
+            return false;
+        }
+        notes().leftAlone &= ~(1u << id);
+    }
     store->setRecord(id, data, 0, data->length);
     const bool written = mrc::takePendingException() == nullptr;
     // Each record that a save could not write is said once a run, by its id (the store's own
