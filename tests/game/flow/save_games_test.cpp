@@ -174,6 +174,13 @@ public:
         poke(id, at, static_cast<uint8_t>(value));
         poke(id, at + 1, static_cast<uint8_t>(value >> 8));
     }
+    // The game saved on `level` in play mode `mode` (record 1 names the level a Continue places).
+    void saveOn(int32_t level, int32_t mode) {
+        poke(1, 1, static_cast<uint8_t>(level));
+        poke(2, 0, static_cast<uint8_t>(level));
+        poke(2, 2, static_cast<uint8_t>(mode));
+        m_level = level;
+    }
     // Record 2's place, and where a Continue puts the player.
     void place(int32_t x, int32_t y) {
         poke16(2, 6, x);
@@ -181,6 +188,15 @@ public:
         m_place = {x, y};
     }
     void remove(int32_t id) const { std::filesystem::remove(file(id)); }
+    // A folder in place of the record's file; and the file back as the save left it.
+    void fold(int32_t id) const {
+        remove(id);
+        std::filesystem::create_directory(file(id));
+    }
+    void unfold(int32_t id) const {
+        std::filesystem::remove(file(id));
+        write(id, m_saved.at(name(id)));
+    }
     // Every regular file of the save folder, by name.
     Folder folder() const {
         Folder files;
@@ -354,36 +370,11 @@ TEST_F(SavedCourtyardTest, EveryDamageIsOneLineAndLosesNoRecordThatCanBeRead) {
          "record 2: not usable here (play mode 2 in a level of play mode 0)" + lost, {{1, Left::FlagCleared}}, false},
         {"record 2's play mode 3", [](T& t) { t.poke(2, 2, 3); },
          "record 2: not usable here (play mode 3 in a level of play mode 0)" + lost, {{1, Left::FlagCleared}}, false},
-        {"the cliffs, a side view, in the courtyard's play mode",
-         [](T& t) {
-             t.poke(1, 1, 1);
-             t.poke(2, 0, 1);
-         },
+        {"the cliffs, a side view, in the courtyard's play mode", [](T& t) { t.saveOn(1, 0); },
          "record 2: not usable here (play mode 0 in a level of play mode 2)" + lost, {{1, Left::FlagCleared}}, false},
-        {"the cliffs in the side view",
-         [](T& t) {
-             t.poke(1, 1, 1);
-             t.poke(2, 0, 1);
-             t.poke(2, 2, 2);
-             t.m_level = 1;
-         },
-         "", {}, true},
-        {"the cliffs in the hang view",
-         [](T& t) {
-             t.poke(1, 1, 1);
-             t.poke(2, 0, 1);
-             t.poke(2, 2, 3);
-             t.m_level = 1;
-         },
-         "", {}, true},
-        {"the lair, the last level the data holds, in its side view",
-         [](T& t) {
-             t.poke(1, 1, 3);
-             t.poke(2, 0, 3);
-             t.poke(2, 2, 2);
-             t.m_level = 3;
-         },
-         "", {}, true},
+        {"the cliffs in the side view", [](T& t) { t.saveOn(1, 2); }, "", {}, true},
+        {"the cliffs in the hang view", [](T& t) { t.saveOn(1, 3); }, "", {}, true},
+        {"the lair, the last level the data holds, in its side view", [](T& t) { t.saveOn(3, 2); }, "", {}, true},
         {"record 2's level 4, which the data does not hold", [](T& t) { t.poke(2, 0, 4); },
          "record 2: not usable here (level 4, which the data does not hold)" + lost, {{1, Left::FlagCleared}}, false},
         {"record 2's level 19", [](T& t) { t.poke(2, 0, 19); },
@@ -453,58 +444,39 @@ TEST_F(SavedCourtyardTest, EveryDamageIsOneLineAndLosesNoRecordThatCanBeRead) {
          refuse({name(5)}), "record 5: cannot be read (Permission denied), left alone", clear, {5}},
         {"records 4 and 5 unreadable", [](T&) {}, "records 4 5: cannot be read (Permission denied), left alone", {}, true,
          refuse({name(4), name(5)}), "records 4 5: cannot be read (Permission denied), left alone", clear, {4, 5}},
-        {"a folder in place of record 2",
-         [](T& t) {
-             t.remove(2);
-             std::filesystem::create_directory(t.file(2));
-         },
+        {"a folder in place of record 2", [](T& t) { t.fold(2); },
          "record 2: not a file, left alone, Continue is off", {{2, Left::Folder}}, false, nullptr,
-         "record 2: not a file, left alone, Continue is off", [](T& t) {
-             std::filesystem::remove(t.file(2));
-             t.write(2, t.m_saved.at(name(2)));
-         }, {2}},
+         "record 2: not a file, left alone, Continue is off", [](T& t) { t.unfold(2); }, {2}},
         {"a folder in place of record 2, the index removed",
          [](T& t) {
              t.remove(0);
-             t.remove(2);
-             std::filesystem::create_directory(t.file(2));
+             t.fold(2);
          },
          "the index was missing: records 1 3 4 5 found in their files and kept, the index written anew; record 2: not "
          "listed, not a file, listed again, left alone, Continue is off",
          {{0, Left::Saved}, {2, Left::Folder}}, false, nullptr, "record 2: not a file, left alone, Continue is off",
-         [](T& t) {
-             std::filesystem::remove(t.file(2));
-             t.write(2, t.m_saved.at(name(2)));
-         }, {2}},
+         [](T& t) { t.unfold(2); }, {2}},
         // A folder beside other damage: said once a run, the Continue's check and the saves after
         // it add nothing, and nothing is written over it.
         {"a folder in place of record 3, the index removed",
          [](T& t) {
              t.remove(0);
-             t.remove(3);
-             std::filesystem::create_directory(t.file(3));
+             t.fold(3);
          },
          "the index was missing: records 1 2 4 5 found in their files and kept, the index written anew; record 3: not "
          "listed, not a file, listed again, left alone",
          {{0, Left::Saved}, {3, Left::Folder}}, true, nullptr, "record 3: not a file, left alone",
-         [](T& t) {
-             std::filesystem::remove(t.file(3));
-             t.write(3, t.m_saved.at(name(3)));
-         }, {3}},
+         [](T& t) { t.unfold(3); }, {3}},
         {"a folder in place of record 1, record 5 cut short",
          [](T& t) {
-             t.remove(1);
-             std::filesystem::create_directory(t.file(1));
+             t.fold(1);
              t.cut(5, 20);
          },
          "record 1: not a file, left alone, the saved game in record 2 kept; record 5: cut short (20 of 151 bytes), "
          "written anew",
          {{1, Left::Folder}, {5, Left::NewRecord}}, true, nullptr,
          "record 1: not a file, left alone, the saved game in record 2 kept",
-         [](T& t) {
-             std::filesystem::remove(t.file(1));
-             t.write(1, t.m_saved.at(name(1)));
-         }, {1}},
+         [](T& t) { t.unfold(1); }, {1}},
         // Record files removed by hand, the index listing them or not.
         {"record 2's file removed", [](T& t) { t.remove(2); },
          "record 2: no file, written anew, the saved game is lost, Continue is off",
