@@ -722,6 +722,33 @@ TEST_F(SaveStoreRepairTest, ARemovedRecordThatCannotBeWrittenAgainIsToldAndNothi
     EXPECT_EQ(record(2), Bytes{0});
 }
 
+// A record file the start could not read is not written over by a save of that run, even once
+// it can be read (it holds what the run never read); once nothing is in its place, it is.
+TEST_F(SaveStoreRepairTest, ARecordLeftAloneIsWrittenOnlyOnceNothingIsInItsPlace) {
+    saveAGame();
+    const Bytes saved = record(2);
+    host::fs::setReadFaultHook([](const std::filesystem::path& p) { return p.filename() == recordName(2); });
+    nextStart();
+    EXPECT_TRUE(Game::savedGameUnreadable());
+    host::fs::clearFaults();  // readable again, but not read
+    Game::stateStatics.s_currentLevel = 5;
+    Game::syncSaveData(false, false);
+    EXPECT_FALSE(Game::saves.s_lastSaveStored);
+    EXPECT_EQ(record(2), saved);
+
+    std::filesystem::remove(recordFile(2));
+    std::filesystem::create_directory(recordFile(2));
+    nextStart();
+    Game::syncSaveData(false, false);
+    EXPECT_FALSE(Game::saves.s_lastSaveStored);
+    EXPECT_TRUE(std::filesystem::is_directory(recordFile(2)));
+    std::filesystem::remove(recordFile(2));  // taken away by hand
+    Game::syncSaveData(false, false);
+    EXPECT_TRUE(Game::saves.s_lastSaveStored);
+    ASSERT_EQ(record(2).size(), 118u);
+    EXPECT_EQ(record(2)[0], 5);
+}
+
 // A game record that cannot be written is not offered to continue; the settings say so. Each
 // record a save could not write is named, once a run: a second save that fails alike says nothing.
 TEST_F(SaveGamesTest, AGameRecordThatCannotBeWrittenIsNotOffered) {
