@@ -863,8 +863,12 @@ public:
     // records the store found beside a lost index) is noted for initSaveData's one line. True
     // when the store lists them all, each with a file, afterwards.
     static bool rmsWriteNew(int32_t count);
-    // False (traced) when the record could not be written.
+    // False when the record could not be written (said once a run, naming it), or when its file
+    // is one the last check could not read, which nothing writes over.
     static bool rmsWrite(int32_t id, ByteArray* data);
+    // Whether the last check of the saves found the saved game's file there but could not read
+    // it: New game asks before it starts over such a game too.
+    static bool savedGameUnreadable();
     // The start's reading of the saves: the store checked (rmsWriteNew), then the settings; a
     // record lost (empty, cut short, out of range) is written anew, the game record excepted,
     // which is left as it is while Continue is off. One "Saves:" line says what it found and did.
@@ -1289,6 +1293,16 @@ public:
     // The pack entry the level placed last took its object records from ("entry 7 of /pack09"),
     // for the faults its records' readers find after the pack is closed (the links, the sprite plan).
     static std::string levelRecordsEntry();
+    // What a saved game's check needs of a level before it is placed: whether the data holds
+    // its object records, the play mode of its view (-1) and its map's size in pixels (0) when
+    // the data says. Any pack open before is open again after, at its first entry.
+    struct LevelOutline {
+        bool known;  // the level pack was read
+        bool held;
+        int32_t playMode;
+        int32_t width, height;
+    };
+    static LevelOutline levelOutline(int32_t level);
     // A new timer table for the level. The timer ids the statics hold (each a TimerId) name entries
     // of the old one, which the new level's owners take again: every one is forgotten (-1), the
     // timed prompt's and the sliding banner's plain ids with them, so that no stop or restart

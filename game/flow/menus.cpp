@@ -387,7 +387,7 @@ void Game::menuAction(int32_t item) {
         case 0: case 1: case 7: case 16:
             switch (item) {
                 case 2:
-                    if (menu == 0) { if (isModeOne()) { open(14); stateStatics.s_redraw = 1; } else startNewGame(); }
+                    if (menu == 0) { if (isModeOne() || savedGameUnreadable()) { open(14); stateStatics.s_redraw = 1; } else startNewGame(); }
                     break;
                 case 9: if (menu == 0) enterLevelSetup(1); break;
                 case 3: if (menu == 0) open(7); else if (menu == 1) open(15); break;

@@ -3,7 +3,8 @@
 // written back whole. 16-bit fields are little-endian and read back sign-extended.
 //
 // Every store access opens the store, does one operation and closes it; a failure is traced
-// with its string constant and the game goes on with the images in memory. A record shorter
+// with its string constant (a write's naming its record) and the game goes on with the images in
+// memory. A record file the last check could not read is never written over. A record shorter
 // than its layout (a one-byte record never rewritten) restores nothing, and a writer replaces
 // such an image with a new one instead of writing past its end.
 #include <algorithm>
@@ -54,13 +55,11 @@ constexpr int32_t kGameOverLevel = 99;  // the next level at the game's end
 constexpr int32_t kCountersABCAt = 80, kStatsItemsAt = 83, kStatsFlagsAt = 85, kUpgradesAt = 87, kPlayerPointsAt = 147,
                   kPlayerPointsFilledAt = 149;
 
-// While a start checks the saves, its one line says what could not be written (the record store
+// While a check of the saves is on, its one line says what could not be written (the record store
 // names the file): the failures are not traced again.
-bool g_starting = false;
-
 struct Starting {
-    Starting() { g_starting = true; }
-    ~Starting() { g_starting = false; }
+    Starting() { Game::saves.s_starting = true; }
+    ~Starting() { Game::saves.s_starting = false; }
     Starting(const Starting&) = delete;
     Starting& operator=(const Starting&) = delete;
 };
@@ -70,13 +69,13 @@ struct Starting {
 bool caught(int32_t constant) {
     Object* e = mrc::takePendingException();
     if (e == nullptr) return false;
-    if (g_starting) return true;
+    if (Game::saves.s_starting) return true;
     String* text = mrc::stringConstantOrNull(constant);
     const std::string kind = std::string("saves: ") + mrc::kClassNames[e->classId()];
-    std::string what = mrc::kClassNames[e->classId()];
+    // The exception's message says what failed in words; its class only when it has none.
     auto* message = Object::instanceOf(e, mrc::kClass_java_lang_Throwable) ? static_cast<java_lang_Throwable*>(e)->message
                                                                           : nullptr;
-    if (!isNull(message)) what += ": " + message->toUtf8();
+    const std::string what = isNull(message) ? mrc::kClassNames[e->classId()] : message->toUtf8();
     const std::string prefix = isNull(text) ? "" : text->toUtf8();
     mrc_logOnce(kind.c_str(), "%s %s", prefix.c_str(), what.c_str());
     return true;
@@ -168,61 +167,162 @@ bool recordUnreadable(int32_t id) {
 
 // ---- what a start finds ----
 
-// What a start found wrong with one record, and what it did about it: "no file", then
-// "written anew", ... Said in the start's one line.
-struct RecordNote {
-    std::string found;
-    std::vector<std::string> done;
-    bool operator==(const RecordNote&) const = default;
-};
+using Note = SaveRecordNote;
+using Found = SaveRecordNote::Found;
+using Field = SaveRecordNote::Field;
 
-// What the start's check of the store found (rmsWriteNew), with what the readers of the records
-// add (initSaveData), said in one line at the end of the start.
-struct StartNotes {
-    std::string index;               // the index and the records found beside it, or empty
-    std::vector<RecordNote> records;  // by id
-    uint32_t leftAlone = 0;          // ids whose files cannot be read (bit id): never written by the start
+SaveStartNotes& notes() { return Game::saves.s_startNotes; }
 
-    void clear(int32_t count) {
-        index.clear();
-        records.assign(static_cast<std::size_t>(std::max(count, 0) + 1), RecordNote{});
-        leftAlone = 0;
-    }
-    RecordNote& at(int32_t id) {
-        if (id >= static_cast<int32_t>(records.size())) records.resize(static_cast<std::size_t>(id) + 1);
-        return records[static_cast<std::size_t>(id)];
-    }
-    // What is wrong with the record, unless something is noted already.
-    void find(int32_t id, const std::string& found) {
-        if (at(id).found.empty()) at(id).found = found;
-    }
-    bool noted(int32_t id) { return !at(id).found.empty(); }
-    void did(int32_t id, const std::string& what) { at(id).done.push_back(what); }
-    // The record written whole by its writer: the new record's byte the check gave it goes unsaid.
-    void rewrote(int32_t id, const std::string& what) {
-        std::vector<std::string>& done = at(id).done;
-        if (!done.empty() && (done.back() == "written anew" || done.back() == "added")) done.pop_back();
-        done.push_back(what);
-    }
-    // Records with the same note are said together: "records 2 3: no file, written anew".
-    std::string text() const {
-        std::string out = index;
-        for (std::size_t id = 1; id < records.size(); ++id) {
-            const RecordNote& note = records[id];
-            if (note.found.empty()) continue;
-            std::string ids = std::to_string(id);
-            while (id + 1 < records.size() && records[id + 1] == note) ids += " " + std::to_string(++id);
-            out += (out.empty() ? "" : "; ") + std::string(ids.find(' ') == std::string::npos ? "record " : "records ") +
-                   ids + ": " + note.found;
-            for (const std::string& d : note.done) out += ", " + d;
-        }
-        return out;
-    }
-};
+bool leftAlone(int32_t id) { return id >= 0 && id < 32 && (notes().leftAlone & (1u << id)) != 0; }
 
-StartNotes& startNotes() {
-    static StartNotes notes;
-    return notes;
+// A new check: what earlier lines of the run said stays said.
+void clearNotes() {
+    SaveStartNotes& n = notes();
+    const uint32_t said = n.saidRecords;
+    const bool saidIndex = n.saidIndex;
+    n = SaveStartNotes{};
+    n.saidRecords = said;
+    n.saidIndex = saidIndex;
+}
+
+Note& noteOf(int32_t id) { return notes().records[std::clamp(id, 0, SaveStartNotes::kSlots - 1)]; }
+bool noted(const Note& n) { return n.found != Found::Nothing || n.notListed; }
+bool noted(int32_t id) { return noted(noteOf(id)); }
+// What is wrong with the record, unless something is noted already.
+void find(int32_t id, Note found) {
+    Note& n = noteOf(id);
+    if (noted(n) || !noted(found)) return;
+    found.done |= n.done;
+    n = found;
+}
+void did(int32_t id, uint16_t done) { noteOf(id).done |= done; }
+// The record written whole by its writer: the new record's byte the check gave it goes unsaid.
+void rewrote(int32_t id, uint16_t done) {
+    Note& n = noteOf(id);
+    n.done = static_cast<uint16_t>((n.done & ~(Note::kWrittenAnew | Note::kAdded)) | done);
+}
+
+Note finding(Found found, Field field = Field::Level, int32_t value = 0, int32_t of = 0) {
+    Note n{};
+    n.found = found;
+    n.field = field;
+    n.value = value;
+    n.of = of;
+    return n;
+}
+Note outOfRange(Field field, int32_t value) { return finding(Found::OutOfRange, field, value); }
+
+const char* fieldName(Field field) {
+    switch (field) {
+        case Field::Level: return "level";
+        case Field::PlayMode: return "play mode";
+        case Field::NextLevel: return "next level";
+        case Field::SavedState: return "saved state";
+        case Field::Item: return "item";
+        case Field::NextItem: return "next item";
+        case Field::SavedGameFlag: return "saved-game flag";
+        case Field::Position: return "position";
+    }
+    return "";
+}
+
+std::string foundText(const Note& n) {
+    std::string text = n.notListed ? "not listed" : "";
+    auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
+    const std::string value = std::to_string(n.value), of = std::to_string(n.of);
+    switch (n.found) {
+        case Found::Nothing: break;
+        case Found::NoFile: add("no file"); break;
+        case Found::NotAFile: add("not a file"); break;
+        case Found::CannotRead:
+            add(n.value == 0 ? std::string("cannot be read") : "cannot be read (" + std::string(std::strerror(n.value)) + ")");
+            break;
+        case Found::Empty: add("empty"); break;
+        case Found::Cut: add("cut short (" + value + " of " + of + " bytes)"); break;
+        case Found::Long: add("longer than its layout (" + value + " of " + of + " bytes)"); break;
+        case Found::OutOfRange: add("out of range (" + std::string(fieldName(n.field)) + " " + value + ")"); break;
+        case Found::NotUsable:
+            switch (n.field) {
+                case Field::Level: add("not usable here (level " + value + ", which the data does not hold)"); break;
+                case Field::PlayMode: add("not usable here (play mode " + value + " in a level of play mode " + of + ")"); break;
+                default: add("not usable here (position " + value + ", " + of + " outside the level's map)"); break;
+            }
+            break;
+    }
+    return text;
+}
+
+std::string doneText(uint16_t done) {
+    static constexpr std::pair<uint16_t, const char*> kWords[] = {
+        {Note::kListedAgain, "listed again"},
+        {Note::kNotListedAgain, "could not be listed"},
+        {Note::kAdded, "added"},
+        {Note::kNotAdded, "could not be added"},
+        {Note::kWrittenAnew, "written anew"},
+        {Note::kNotWritten, "could not be written"},
+        {Note::kCutToLayout, "read up to its layout and written back at its size"},
+        {Note::kLeftAlone, "left alone"},
+        {Note::kSettingsWritten, "the settings written anew"},
+        {Note::kProgressWritten, "the level progress written anew"},
+        {Note::kProgressNotWritten, "the level progress could not be written"},
+        {Note::kSavedGameLost, "the saved game is lost"},
+        {Note::kSettingsNotWritten, "the settings could not be written"},
+        {Note::kContinueOff, "Continue is off"},
+        {Note::kSavedGameKept, "the saved game in record 2 kept"},
+    };
+    std::string text;
+    for (const auto& [bit, words] : kWords)
+        if ((done & bit) != 0) text += std::string(", ") + words;
+    return text;
+}
+
+// The index as the check found it, when it was not whole: and which records the store found in
+// their files beside it.
+std::string indexText(const SaveStartNotes& n) {
+    using mrc::rms::IndexCondition;
+    std::string text = "the index was ";
+    switch (n.index) {
+        case IndexCondition::Whole:
+            if (n.foundCount == 0) return {};
+            text += "older than its records";
+            break;
+        case IndexCondition::Missing: text += "missing"; break;
+        case IndexCondition::Empty: text += "empty"; break;
+        case IndexCondition::Cut:
+            text += "cut short (" + std::to_string(n.indexSize) +
+                    (n.indexExpected ? " of " + std::to_string(n.indexExpected) : std::string()) + " bytes)";
+            break;
+        case IndexCondition::Damaged: text += "damaged (" + std::to_string(n.indexSize) + " bytes)"; break;
+        case IndexCondition::Unreadable:
+            text = n.indexWhy == host::fs::Unreadable::NotAFile
+                       ? "the index was not a file"
+                       : "the index could not be read (" + std::string(std::strerror(n.indexError)) + ")";
+            break;
+    }
+    std::string ids;
+    for (int32_t i = 0; i < std::min(n.foundCount, SaveStartNotes::kFoundShown); ++i)
+        ids += (ids.empty() ? "" : " ") + std::to_string(n.found[i]);
+    if (n.foundCount > SaveStartNotes::kFoundShown)
+        ids += " and " + std::to_string(n.foundCount - SaveStartNotes::kFoundShown) + " more";
+    text += ": " + (n.foundCount == 0 ? std::string("no record found in its files")
+                                     : "records " + ids + " found in their files and kept");
+    return text + (n.indexWritten ? ", the index written anew" : ", the index could not be written");
+}
+
+// The check's notes in words, but for what this run's lines said already; records with the same
+// note are said together: "records 4 5: cannot be read (Permission denied), left alone".
+std::string notesText(const SaveStartNotes& n) {
+    std::string out = n.indexNoted && !n.saidIndex ? indexText(n) : std::string();
+    auto unsaid = [&n](int32_t id) { return noted(n.records[id]) && (n.saidRecords & (1u << id)) == 0; };
+    for (int32_t id = 1; id < SaveStartNotes::kSlots; ++id) {
+        if (!unsaid(id)) continue;
+        const Note& note = n.records[id];
+        std::string ids = std::to_string(id);
+        while (id + 1 < SaveStartNotes::kSlots && unsaid(id + 1) && n.records[id + 1] == note) ids += " " + std::to_string(++id);
+        out += (out.empty() ? "" : "; ") + std::string(ids.find(' ') == std::string::npos ? "record " : "records ") + ids +
+               ": " + foundText(note) + doneText(note.done);
+    }
+    return out;
 }
 
 // Once a run: the check of a Continue finds what the start found.
@@ -232,52 +332,24 @@ void say(const std::string& text) {
     mrc_logOnce(line.c_str(), "%s", line.c_str());
 }
 
-std::string idList(const std::vector<int32_t>& ids) {
-    std::string text;
-    for (int32_t id : ids) text += (text.empty() ? "" : " ") + std::to_string(id);
-    return text;
+// The check's one line; what it names is not said again this run.
+void sayNotes() {
+    SaveStartNotes& n = notes();
+    say(notesText(n));
+    n.saidIndex = n.saidIndex || n.indexNoted;
+    for (int32_t id = 1; id < SaveStartNotes::kSlots && id < 32; ++id)
+        if (noted(n.records[id])) n.saidRecords |= 1u << id;
 }
 
 bool contains(const std::vector<int32_t>& ids, int32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
-// The index as the check found it, when it was not whole: and which records the store found in
-// their files beside it.
-std::string indexText(const mrc::rms::IndexFile& file, const std::vector<int32_t>& found) {
-    using mrc::rms::IndexCondition;
-    std::string text = "the index was ";
-    switch (file.condition) {
-        case IndexCondition::Whole:
-            if (found.empty()) return {};
-            text += "older than its records";
-            break;
-        case IndexCondition::Missing: text += "missing"; break;
-        case IndexCondition::Empty: text += "empty"; break;
-        case IndexCondition::Cut:
-            text += "cut short (" + std::to_string(file.size) +
-                    (file.expected ? " of " + std::to_string(file.expected) : std::string()) + " bytes)";
-            break;
-        case IndexCondition::Damaged: text += "damaged (" + std::to_string(file.size) + " bytes)"; break;
-        case IndexCondition::Unreadable:
-            text = file.why == host::fs::Unreadable::NotAFile
-                       ? "the index was not a file"
-                       : "the index could not be read (" + std::string(std::strerror(file.error)) + ")";
-            break;
-    }
-    return text + ": " + (found.empty() ? "no record found in its files" : "records " + idList(found) + " found in their files and kept");
-}
-
-// Why the record's image cannot be restored: empty when it is whole and holds only values the
-// game can use, else what is wrong ("empty", "cut short (20 of 118 bytes)", "out of range (level
-// 127)"). Fields that any value suits (the saved place, which may be negative; the health, which
-// is kept within the bar; counters, which are read capped) are not looked at.
-std::string lengthDamage(ByteArray* image, int32_t length) {
-    if (image->length == 0) return "empty";
-    if (image->length < length) return "cut short (" + std::to_string(image->length) + " of " + std::to_string(length) + " bytes)";
+// Why the record's image cannot be restored: nothing found when it is whole and holds only values
+// the game can use. Fields that any value suits (the health, which is kept within the bar;
+// counters, which are read capped) are not looked at.
+Note lengthDamage(ByteArray* image, int32_t length) {
+    if (image->length == 0) return finding(Found::Empty);
+    if (image->length < length) return finding(Found::Cut, Field::Level, image->length, length);
     return {};
-}
-
-std::string outOfRange(const char* field, int32_t value) {
-    return "out of range (" + std::string(field) + " " + std::to_string(value) + ")";
 }
 
 // The levels the records keep a place for (a best completion, 64 bytes of progress).
@@ -286,28 +358,45 @@ bool isLevel(int32_t level) { return level >= 0 && level < kLevelCount; }
 bool isItem(int32_t item) { return item >= 0 && item < CObject::kItemCount; }
 bool isNextItem(int32_t item) { return item == -1 || isItem(item); }
 
-std::string settingsDamage(ByteArray* r) {
-    if (std::string text = lengthDamage(r, Game::kSettingsRecordLength); !text.empty()) return text;
-    if (!isLevel(u8(r, 1))) return outOfRange("level", u8(r, 1));
+Note settingsDamage(ByteArray* r) {
+    if (Note n = lengthDamage(r, Game::kSettingsRecordLength); noted(n)) return n;
+    if (u8(r, 0) > 1) return outOfRange(Field::SavedGameFlag, u8(r, 0));
+    if (!isLevel(u8(r, 1))) return outOfRange(Field::Level, u8(r, 1));
     return {};
 }
 
-std::string gameDamage(ByteArray* r) {
-    if (std::string text = lengthDamage(r, Game::kGameRecordLength); !text.empty()) return text;
-    if (!isLevel(s8(r, 0))) return outOfRange("level", s8(r, 0));
-    if (u8(r, 2) > PlayMode::kHangView) return outOfRange("play mode", u8(r, 2));
-    if (!isLevel(u8(r, 3)) && u8(r, 3) != kGameOverLevel) return outOfRange("next level", u8(r, 3));
-    if (u8(r, 4) >= Game::kStateSlots) return outOfRange("saved state", u8(r, 4));
-    if (!isItem(s8(r, 5))) return outOfRange("item", s8(r, 5));
+// Whether the level, the play mode and the place of the saved game can be used in this data: a
+// level it holds, a play mode of the level's view (its own, or the hang view of a side view, in
+// which the game saves too), a place inside the level's map.
+Note usableHere(ByteArray* r) {
+    const int32_t level = s8(r, 0), mode = u8(r, 2), x = s16(r, 6), y = s16(r, 8);
+    const Game::LevelOutline outline = Game::levelOutline(level);
+    if (!outline.known) return {};
+    if (!outline.held) return finding(Found::NotUsable, Field::Level, level);
+    const bool sideView = outline.playMode == PlayMode::kSideView;
+    if (outline.playMode >= 0 && mode != outline.playMode && !(sideView && mode == PlayMode::kHangView))
+        return finding(Found::NotUsable, Field::PlayMode, mode, outline.playMode);
+    if (outline.width > 0 && (x < 0 || y < 0 || x >= outline.width || y >= outline.height))
+        return finding(Found::NotUsable, Field::Position, x, y);
     return {};
 }
 
-std::string progressDamage(ByteArray* r) { return lengthDamage(r, Game::kLevelProgressLength); }
+Note gameDamage(ByteArray* r) {
+    if (Note n = lengthDamage(r, Game::kGameRecordLength); noted(n)) return n;
+    if (!isLevel(s8(r, 0))) return outOfRange(Field::Level, s8(r, 0));
+    if (u8(r, 2) > PlayMode::kHangView) return outOfRange(Field::PlayMode, u8(r, 2));
+    if (!isLevel(u8(r, 3)) && u8(r, 3) != kGameOverLevel) return outOfRange(Field::NextLevel, u8(r, 3));
+    if (u8(r, 4) >= Game::kStateSlots) return outOfRange(Field::SavedState, u8(r, 4));
+    if (!isItem(s8(r, 5))) return outOfRange(Field::Item, s8(r, 5));
+    return usableHere(r);
+}
 
-std::string statsDamage(ByteArray* r) {
-    if (std::string text = lengthDamage(r, Game::kStatsRecordLength); !text.empty()) return text;
-    if (!isItem(s8(r, kStatsItemsAt))) return outOfRange("item", s8(r, kStatsItemsAt));
-    if (!isNextItem(s8(r, kStatsItemsAt + 1))) return outOfRange("next item", s8(r, kStatsItemsAt + 1));
+Note progressDamage(ByteArray* r) { return lengthDamage(r, Game::kLevelProgressLength); }
+
+Note statsDamage(ByteArray* r) {
+    if (Note n = lengthDamage(r, Game::kStatsRecordLength); noted(n)) return n;
+    if (!isItem(s8(r, kStatsItemsAt))) return outOfRange(Field::Item, s8(r, kStatsItemsAt));
+    if (!isNextItem(s8(r, kStatsItemsAt + 1))) return outOfRange(Field::NextItem, s8(r, kStatsItemsAt + 1));
     return {};
 }
 
@@ -316,16 +405,35 @@ bool isNewRecord(ByteArray* r) { return !isNull(r) && r->length == 1; }
 
 // Said once a run by a reader that meets a record it cannot restore: the start's check does not
 // see what changes later in a run.
-void sayNotRestored(int32_t id, const std::string& damage, const char* what) {
-    say("record " + std::to_string(id) + ": " + damage + ", " + what);
+void sayNotRestored(int32_t id, const Note& damage, const char* what) {
+    say("record " + std::to_string(id) + ": " + foundText(damage) + ", " + what);
+}
+
+// A record longer than its layout (bytes a crash appended): read up to its layout and written
+// back at its size, so that no later start or save carries the rest.
+void cutToLayout(int32_t id, int32_t layout) {
+    if (leftAlone(id)) return;
+    Store* store = openStore(kReadFailed);
+    if (!store) return;
+    const int32_t size = lists(store, id) ? store->getRecordSize(id) : 0;
+    ByteArray* whole = size > layout && !caught(kReadFailed) ? store->getRecord(id) : nullptr;
+    if (!caught(kReadFailed) && lengthOf(whole) > layout) {
+        ByteArray* cut = mrc::newByteArray(layout);
+        copyBytes(whole, 0, cut, 0, layout);
+        store->setRecord(id, cut, 0, layout);
+        Note note = finding(Found::Long, Field::Level, size, layout);
+        note.done = mrc::takePendingException() == nullptr ? Note::kCutToLayout : Note::kNotWritten;
+        find(id, note);
+    }
+    closeStore(store, kReadCloseFailed);
 }
 
 }  // namespace
 
 bool Game::rmsWriteNew(int32_t count) {
-    StartNotes& notes = startNotes();
-    notes.clear(count);
-    if (count <= 0 || count > 30) return count <= 0;
+    clearNotes();
+    SaveStartNotes& notes = ::notes();
+    if (count <= 0 || count >= SaveStartNotes::kSlots) return count <= 0;
     Store* store = openStore(kAddFailed);
     if (!store) return false;
     // An open lists again the records of an index lost beside them (the store's own mending): the
@@ -346,18 +454,20 @@ bool Game::rmsWriteNew(int32_t count) {
     // What keeps a record file from being read: left alone, whether the store lists it or not.
     auto unreadable = [&](int32_t id, host::fs::Unreadable why, int error) {
         notes.leftAlone |= 1u << id;
-        return why == host::fs::Unreadable::NotAFile ? std::string("not a file")
-                                                     : "cannot be read (" + std::string(std::strerror(error)) + ")";
+        return why == host::fs::Unreadable::NotAFile ? finding(Found::NotAFile)
+                                                     : finding(Found::CannotRead, Field::Level, error);
     };
     for (int32_t id = 1; id <= count; ++id) {
-        RecordNote& note = notes.at(id);
+        Note& note = noteOf(id);
         int error = 0;
         const std::optional<host::fs::Unreadable> why = store->whyUnreadable(id, &error);
         if (!lists(store, id) && why && why != host::fs::Unreadable::Missing) {
             // Listed again as it is: nothing is written over it.
             store->relistRecord(id, bytes);
             const bool done = !caught(kAddFailed);
-            note = {"not listed, " + unreadable(id, *why, error), {done ? "listed again" : "could not be listed", "left alone"}};
+            note = unreadable(id, *why, error);
+            note.notListed = true;
+            note.done = (done ? Note::kListedAgain : Note::kNotListedAgain) | Note::kLeftAlone;
             mended = mended && done;
             continue;
         }
@@ -366,54 +476,110 @@ bool Game::rmsWriteNew(int32_t count) {
             const bool next = store->getNextRecordID() == id;
             caught(kAddFailed);
             bool done = false;
-            const char* how = "added";
+            uint16_t how = Note::kAdded;
             if (next) {
                 done = store->addRecord(bytes, 0, length) == id;
             } else {
                 const mrc::rms::Relisted relisted = store->relistRecord(id, bytes);
-                how = relisted == mrc::rms::Relisted::FileKept ? "listed again" : "written anew";
+                how = relisted == mrc::rms::Relisted::FileKept ? Note::kListedAgain : Note::kWrittenAnew;
                 done = relisted != mrc::rms::Relisted::Failed;
             }
             if (caught(kAddFailed)) done = false;
-            if (!fresh) note = {"not listed", {done ? how : "could not be added"}};
+            if (!fresh) {
+                note = Note{};
+                note.notListed = true;
+                note.done = done ? how : static_cast<uint16_t>(Note::kNotAdded);
+            }
             mended = mended && done;
             continue;
         }
         if (!why) continue;
         if (*why != host::fs::Unreadable::Missing) {
-            note = {unreadable(id, *why, error), {"left alone"}};
+            note = unreadable(id, *why, error);
+            note.done = Note::kLeftAlone;
             continue;
         }
         // A file removed by hand while the index lists it: the record it held is lost.
         store->setRecord(id, bytes, 0, length);
         const bool written = !caught(kWriteFailed);
-        note = {"no file", {written ? "written anew" : "could not be written"}};
+        note = finding(Found::NoFile);
+        note.done = written ? Note::kWrittenAnew : Note::kNotWritten;
         mended = mended && written;
     }
     // A folder in the index's place takes no index: the store then finds the records at every open.
     const bool closed = closeStore(store, kAddCloseFailed) && store->indexFile().why != host::fs::Unreadable::NotAFile;
-    if (!found.empty() || (index.condition != IndexCondition::Missing && index.condition != IndexCondition::Whole))
-        notes.index = indexText(index, found) + (closed ? ", the index written anew" : ", the index could not be written");
+    if (!found.empty() || (index.condition != IndexCondition::Missing && index.condition != IndexCondition::Whole)) {
+        notes.indexNoted = true;
+        notes.indexWritten = closed;
+        notes.index = index.condition;
+        notes.indexWhy = index.why;
+        notes.indexError = index.error;
+        notes.indexSize = static_cast<int32_t>(std::min<std::size_t>(index.size, INT32_MAX));
+        notes.indexExpected = static_cast<int32_t>(std::min<std::size_t>(index.expected, INT32_MAX));
+        notes.foundCount = static_cast<int32_t>(found.size());
+        for (std::size_t i = 0; i < found.size() && i < std::size(notes.found); ++i) notes.found[i] = found[i];
+    }
     return mended && closed;
 }
+
+namespace {
+
+// Whether a save may write the record: never over a file the last check could not read (a rename
+// replaces a file one cannot read, and one readable since holds what this run never read): that
+// check's line said so. Once nothing is there any more, the record is written.
+bool writable(Store* store, int32_t id) {
+    if (!leftAlone(id)) return true;
+    if (store->whyUnreadable(id) != host::fs::Unreadable::Missing) return false;
+    notes().leftAlone &= ~(1u << id);
+    return true;
+}
+
+// The records that a save could not write are said once a run each, by their ids (the store's
+// own line names the file); a check's failures are said in its line. A folder the launcher found
+// unusable has said so: then the line is a debug line ("saves: " kinds).
+void sayUnwritten(std::vector<int32_t> ids) {
+    GameSaveStatics& saves = Game::saves;
+    if (saves.s_starting) return;
+    std::sort(ids.begin(), ids.end());
+    std::string named;
+    int32_t count = 0;
+    for (int32_t id : ids) {
+        const uint32_t bit = id >= 0 && id < 32 ? 1u << id : 0;
+        if ((saves.s_unwrittenSaid & bit) != 0) continue;
+        saves.s_unwrittenSaid |= bit;
+        named += (named.empty() ? "" : " ") + std::to_string(id);
+        ++count;
+    }
+    if (count == 0) return;
+    const std::string kind = "saves: records " + named + " not written";
+    mrc_logOnce(kind.c_str(), "Saves: record%s %s: could not be written", count > 1 ? "s" : "", named.c_str());
+}
+
+}  // namespace
 
 bool Game::rmsWrite(int32_t id, ByteArray* data) {
     if (isNull(data)) return false;
     Store* store = openStore(kWriteFailed);
     if (!store) return false;
+    if (!writable(store, id)) {
+        closeStore(store, kWriteCloseFailed);
+        return false;
+    }
     store->setRecord(id, data, 0, data->length);
-    const bool written = !caught(kWriteFailed);
+    const bool written = mrc::takePendingException() == nullptr;
+    if (!written) sayUnwritten({id});
     closeStore(store, kWriteCloseFailed);
     return written;
 }
 
 namespace {
 
-// The records' images written as one change of the store: all of them, or none. Images lost to a
-// full heap are left out.
-bool rmsWriteTogether(std::initializer_list<int32_t> ids) {
+// The records' images written as one change of the store: all of them, or none; a record whose
+// file a save may not write over is left out, and so is an image lost to a full heap. The ids
+// written, as bits.
+uint32_t rmsWriteTogether(std::initializer_list<int32_t> ids) {
     Store* store = openStore(kWriteFailed);
-    if (!store) return false;
+    if (!store) return 0;
     auto image = [](int32_t id) {
         GameSaveStatics& s = Game::saves;
         return id == kSettingsRecord ? s.s_settingsRecord
@@ -422,15 +588,34 @@ bool rmsWriteTogether(std::initializer_list<int32_t> ids) {
                                        : s.s_statsRecord;
     };
     std::vector<std::pair<int32_t, ByteArray*>> records;
-    for (int32_t id : ids)
-        if (!isNull(image(id))) records.emplace_back(id, image(id));
+    std::vector<int32_t> included;
+    uint32_t bits = 0;
+    for (int32_t id : ids) {
+        if (isNull(image(id)) || !writable(store, id)) continue;
+        records.emplace_back(id, image(id));
+        included.push_back(id);
+        bits |= 1u << id;
+    }
     store->setRecords(records);
-    const bool written = !caught(kWriteFailed);
+    const bool written = mrc::takePendingException() == nullptr;
+    if (!written) sayUnwritten(included);
     closeStore(store, kWriteCloseFailed);
-    return written;
+    return written ? bits : 0;
+}
+
+// Whether a save may write the record now (see writable).
+bool mayWrite(int32_t id) {
+    if (!leftAlone(id)) return true;
+    Store* store = openStore(kWriteFailed);
+    if (!store) return false;
+    const bool may = writable(store, id);
+    closeStore(store, kWriteCloseFailed);
+    return may;
 }
 
 }  // namespace
+
+bool Game::savedGameUnreadable() { return leftAlone(kGameRecord); }
 
 // ---- start values ----
 
@@ -447,19 +632,22 @@ void Game::initSaveData() {
     // Every start first makes sure the store lists the five records the writers address by id,
     // and learns which it cannot read, before anything reads them.
     const Starting starting;
-    StartNotes& notes = startNotes();
     if (saves.s_saveEnabled || isNull(saves.s_settingsRecord)) rmsWriteNew(kRecordCount);
-    else notes.clear(kRecordCount);
-    auto leftAlone = [&](int32_t id) { return (notes.leftAlone & (1u << id)) != 0; };
+    else clearNotes();
+    if (saves.s_saveEnabled)
+        for (const auto& [id, layout] : {std::pair{kSettingsRecord, kSettingsRecordLength}, std::pair{kGameRecord, kGameRecordLength},
+                                         std::pair{kProgressRecord, kLevelProgressLength}, std::pair{kStatsRecord, kStatsRecordLength}})
+            cutToLayout(id, layout);
     // What is wrong with a record read, noted unless the check found worse; a new record's one
     // byte is no damage.
-    auto damaged = [&](int32_t id, ByteArray* r, std::string (*damage)(ByteArray*)) {
-        const std::string found = isNull(r) || isNewRecord(r) ? std::string() : damage(r);
-        if (!found.empty()) notes.find(id, found);
-        return !found.empty();
+    auto damaged = [&](int32_t id, ByteArray* r, Note (*damage)(ByteArray*)) {
+        const Note found = isNull(r) || isNewRecord(r) ? Note{} : damage(r);
+        find(id, found);
+        return noted(found);
     };
     auto read = [](int32_t id, ByteArray* cached) { return saves.s_saveEnabled ? loadSaveData(id) : cached; };
-    auto savedGame = [](ByteArray* game) { return complete(game, kGameRecordLength) && gameDamage(game).empty(); };
+    // What keeps record 2 from being continued: nothing for a whole record the game can use here.
+    auto gameNote = [](ByteArray* game) { return isNull(game) ? finding(Found::CannotRead) : gameDamage(game); };
     // Continue from record 2, when record 1 cannot tell.
     auto offer = [](ByteArray* game) {
         tables.s_hasSavedGame = 1;
@@ -482,33 +670,36 @@ void Game::initSaveData() {
         // settings, and left as it is; one that cannot be read is left with the settings, for a
         // start that can read it.
         if (tables.s_hasSavedGame == 1 && saves.s_saveEnabled) {
-            ByteArray* game = loadSaveData(kGameRecord);
-            if (!savedGame(game)) {
-                notes.find(kGameRecord, isNull(game) ? "cannot be read" : gameDamage(game));
+            if (const Note damage = gameNote(loadSaveData(kGameRecord)); noted(damage)) {
+                find(kGameRecord, damage);
                 tables.s_hasSavedGame = 0;
                 if (!leftAlone(kGameRecord)) {
-                    notes.did(kGameRecord, "the saved game is lost");
-                    if (!writeSettingsRecord()) notes.did(kGameRecord, "the settings could not be written");
+                    did(kGameRecord, Note::kSavedGameLost);
+                    if (!writeSettingsRecord()) did(kGameRecord, Note::kSettingsNotWritten);
                 }
-                notes.did(kGameRecord, "Continue is off");
+                did(kGameRecord, Note::kContinueOff);
             }
         }
     } else if (!leftAlone(kSettingsRecord)) {
         // A first start, or the settings lost: written from the statics. A saved game that record 2
         // holds whole stays reachable; one it holds damaged is said lost.
         ByteArray* game = read(kGameRecord, saves.s_gameRecord);
-        const bool kept = savedGame(game);
+        const Note damage = isNull(game) || isNewRecord(game) ? finding(Found::Empty) : gameDamage(game);
+        const bool kept = !noted(damage);
         if (kept) offer(game);
-        if (kept && isNewRecord(r)) notes.find(kSettingsRecord, lengthDamage(r, kSettingsRecordLength));
+        if (kept && isNewRecord(r)) find(kSettingsRecord, lengthDamage(r, kSettingsRecordLength));
         const bool written = writeSettingsRecord();
-        if (notes.noted(kSettingsRecord)) {
-            notes.rewrote(kSettingsRecord, written ? "the settings written anew" : "the settings could not be written");
-            if (kept) notes.did(kSettingsRecord, "the saved game in record 2 kept");
+        if (noted(kSettingsRecord)) {
+            rewrote(kSettingsRecord, written ? Note::kSettingsWritten : Note::kSettingsNotWritten);
+            if (kept) did(kSettingsRecord, Note::kSavedGameKept);
         }
-        if (!kept && damaged(kGameRecord, game, gameDamage)) notes.did(kGameRecord, "the saved game is lost");
-    } else if (ByteArray* game = read(kGameRecord, saves.s_gameRecord); savedGame(game)) {
+        if (!kept && !isNull(game) && !isNewRecord(game)) {
+            find(kGameRecord, damage);
+            did(kGameRecord, Note::kSavedGameLost);
+        }
+    } else if (ByteArray* game = read(kGameRecord, saves.s_gameRecord); !noted(gameNote(game))) {
         offer(game);
-        notes.did(kSettingsRecord, "the saved game in record 2 kept");
+        did(kSettingsRecord, Note::kSavedGameKept);
     }
 
     // The progress is written anew when it is not whole (a first start's, silently); the
@@ -519,13 +710,12 @@ void Game::initSaveData() {
         if (!complete(progress, kLevelProgressLength)) {
             saves.s_levelProgressRecord = nullptr;
             const bool written = writeLevelProgress();
-            if (notes.noted(kProgressRecord))
-                notes.rewrote(kProgressRecord, written ? "the level progress written anew" : "the level progress could not be written");
+            if (noted(kProgressRecord)) rewrote(kProgressRecord, written ? Note::kProgressWritten : Note::kProgressNotWritten);
         }
     }
     if (!leftAlone(kStatsRecord) && saves.s_saveEnabled && damaged(kStatsRecord, loadSaveData(kStatsRecord), statsDamage))
-        notes.did(kStatsRecord, rmsWrite(kStatsRecord, saves.s_oneByte) ? "written anew" : "could not be written");
-    say(notes.text());
+        did(kStatsRecord, rmsWrite(kStatsRecord, saves.s_oneByte) ? Note::kWrittenAnew : Note::kNotWritten);
+    sayNotes();
 }
 
 void Game::loadRecordOptions() {
@@ -546,7 +736,7 @@ void Game::loadSavedGame(bool headerOnly) {
     if (!complete(r, kGameRecordLength)) return;
     // Not one field of a record out of range is used: the start offers no Continue over it, and a
     // save that failed since may have left it.
-    if (const std::string damage = gameDamage(r); !damage.empty()) {
+    if (const Note damage = gameDamage(r); noted(damage)) {
         sayNotRestored(kGameRecord, damage, "the saved game is not restored");
         return;
     }
@@ -605,11 +795,11 @@ void Game::loadSavedGame(bool headerOnly) {
 void Game::loadAndApplyProgressRecord() {
     if (saves.s_saveEnabled) saves.s_statsRecord = loadSaveData(kStatsRecord);
     ByteArray* r = saves.s_statsRecord;
-    const std::string damage = complete(r, kStatsRecordLength) ? statsDamage(r) : std::string();
-    if (!complete(r, kStatsRecordLength) || !damage.empty()) {
+    const Note damage = complete(r, kStatsRecordLength) ? statsDamage(r) : Note{};
+    if (!complete(r, kStatsRecordLength) || noted(damage)) {
         // Replaced with the values in play; but a file that cannot be read is left for a start
-        // that can read it, until the player saves.
-        if (!damage.empty()) sayNotRestored(kStatsRecord, damage, "the statistics written anew");
+        // that can read it.
+        if (noted(damage)) sayNotRestored(kStatsRecord, damage, "the statistics written anew");
         if (isNull(r) && saves.s_saveEnabled && recordUnreadable(kStatsRecord)) return;
         saveGameState(true);
         return;
@@ -750,8 +940,9 @@ void Game::syncSaveData(bool fresh, bool headerOnly) {
     // written together, all or none. Only a game record that reached the store is offered to
     // continue.
     const bool saving = saves.s_saveEnabled;
+    const bool savingGame = saving && mayWrite(kGameRecord);
     const int32_t hadSavedGame = tables.s_hasSavedGame;
-    if (saving) tables.s_hasSavedGame = 1;
+    if (savingGame) tables.s_hasSavedGame = 1;
     saves.s_saveEnabled = false;
     writeSettingsRecord();
     if (!headerOnly) {
@@ -759,10 +950,12 @@ void Game::syncSaveData(bool fresh, bool headerOnly) {
         saveGameState(fresh);
     }
     saves.s_saveEnabled = saving;
-    saves.s_lastSaveStored =
-        saving && (headerOnly ? rmsWriteTogether({kGameRecord, kSettingsRecord})
-                              : rmsWriteTogether({kGameRecord, kSettingsRecord, kProgressRecord, kStatsRecord}));
-    if (!saves.s_lastSaveStored && saving) {
+    const uint32_t written =
+        !saving ? 0
+                : headerOnly ? rmsWriteTogether({kGameRecord, kSettingsRecord})
+                             : rmsWriteTogether({kGameRecord, kSettingsRecord, kProgressRecord, kStatsRecord});
+    saves.s_lastSaveStored = (written & (1u << kGameRecord)) != 0;
+    if (!saves.s_lastSaveStored && savingGame) {
         tables.s_hasSavedGame = hadSavedGame;
         if (complete(saves.s_settingsRecord, kSettingsRecordLength)) put8(saves.s_settingsRecord, 0, hadSavedGame);
     }

@@ -39,6 +39,7 @@ namespace {
 
 constexpr int32_t kLevelPackText = 422;
 constexpr int32_t kObjectRecordsEntry = 7;  // + level
+constexpr int32_t kMapPack = 17;
 constexpr int32_t kMessageRow = 6, kZoneRow = 6;  // as the level records write their rows
 constexpr int32_t kKeyTables = 3;
 constexpr int32_t kSpriteRows = 60, kMappings = 10, kPalettes = 3;
@@ -171,6 +172,43 @@ void Game::updateLevelLoad() {
     h.s_indicatorPointX = h.s_indicatorPointY = -1;
 }
 
+Game::LevelOutline Game::levelOutline(int32_t level) {
+    LevelOutline outline{};
+    outline.playMode = -1;
+    String* levelPack = mrc::stringConstantOrNull(kLevelPackText);
+    if (isNull(levelPack)) return outline;
+    String* wasOpen = GameBase::statics.packName;
+    const int32_t loadPack = flowStatics.s_loadPack;
+    loadResourceFile(levelPack);
+    outline.known = GameBase::statics.packOffsetCount > 0;
+    ByteArray* records = level >= 0 ? readPackEntry(level + kObjectRecordsEntry) : nullptr;
+    ByteArray* header = isNull(records) ? nullptr : level_placement::headerOf(records);
+    outline.held = !isNull(records);
+    if (!isNull(header)) {
+        outline.playMode = JArray::getByte(header, 3);
+        // Map layer 0 is the first of the load script's tile-map command (header byte 1): its
+        // size entry follows its cells in the map pack.
+        if (const int32_t layer = JArray::getByte(header, 1); layer >= 0) {
+            openLoaderPack(kMapPack);
+            ByteArray* size = readPackEntry(2 * layer + 1);
+            if (lengthOf(size) >= 2) {
+                outline.width = u8(size, 0) * kCell;
+                outline.height = u8(size, 1) * kCell;
+            }
+        }
+    }
+    // The pack open before is open again, at its first entry (which lets its reader read on);
+    // none, and the loader opens its pack again.
+    if (isNull(wasOpen)) {
+        closePack();
+        flowStatics.s_loadPack = -1;
+    } else {
+        flowStatics.s_loadPack = loadPack;
+        loadResourceFile(wasOpen);
+    }
+    return outline;
+}
+
 void Game::renewLevelTimers() {
     initTimers(0);
     forgetTimerIds();
@@ -246,6 +284,8 @@ void Game::placeLevelObjects(int32_t level) {
 
     // 6. The prop copies resolved.
     p.resolvePropCopies();
+    // The done-object bits a save keeps and a Continue gives back: one per switchable object.
+    saves.s_switchableCount = lengthOf(g.s_type5Objects);
 
     // 7. The key tables, the screen clip and the letterbox.
     indexEventKeys(cinematics.s_levelKeyTables);

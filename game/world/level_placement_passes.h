@@ -43,6 +43,9 @@ enum List : int32_t {
     kListCount
 };
 
+// The bytes of the first header record of a level's object records (kHeaderSize), or null.
+ByteArray* headerOf(ByteArray* records);
+
 // The storage of each object list (the no-loot areas' int[4] rectangles included).
 ObjectArray*& listStorage(List l);
 

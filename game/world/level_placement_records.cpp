@@ -177,6 +177,20 @@ void walkRecords(ByteArray* data, bool say, Tagged tagged, Each each) {
 
 }  // namespace
 
+ByteArray* headerOf(ByteArray* records) {
+    ByteArray* header = nullptr;
+    IntArray* counters = mrc::newIntArray(6);
+    auto tagged = [&](int32_t at) { return Game::countLevelDataRecords(records, at, counters, true); };
+    walkRecords(records, false, tagged, [&](const Record& r, int32_t&) {
+        if (r.type != kHeaderRecord) return true;
+        header = mrc::newByteArray(kHeaderSize);
+        for (int32_t i = 0; i < r.count && i < kHeaderSize && !isNull(header); ++i)
+            JArray::setByte(header, i, JArray::getByte(records, r.values + i));
+        return false;
+    });
+    return header;
+}
+
 int32_t Record::value(ByteArray* d, int32_t i) const { return i < count ? s16(d, values + 2 * i) : 0; }
 
 ObjectArray*& listStorage(List l) {

@@ -84,7 +84,7 @@ TEST_F(VeltranoFolders, AnUnwritableSaveFolderKeepsTheMusicAndSaysEachFailureOnc
         said += line == "veltrano: the save folder " + blocked + " cannot be created: Not a directory; nothing will be saved";
         repeats += line.rfind("record store: cannot write ", 0) == 0;
         folder += line == "fs: cannot create the save folder " + blocked;
-        written += line.rfind("Saves: a record could not be written: ", 0) == 0;
+        written += line.rfind("Saves: record ", 0) == 0 && line.ends_with(": could not be written");
     }
     EXPECT_EQ(said, 1u) << "the log file says it too";
     EXPECT_GE(repeats, 10u);

@@ -29,6 +29,26 @@ protected:
         return out;
     }
     RunResult veltrano() { return run(VELTRANO_EXECUTABLE, args("", {"--headless", "--fixed-step", "33", "--frames", "3"}), env()); }
+
+    // The game's run, as another user (`nobody`, through setpriv) when `asAnother`: root opens a
+    // file of mode 000, which the user who owns the folder cannot. That user may read the data and
+    // the script and write the folders the run writes; the record files keep their modes.
+    RunResult veltranoAs(bool asAnother, const std::string& script, std::vector<std::string> more) {
+        std::vector<std::string> a = args(script, std::move(more));
+        if (!asAnother) return run(VELTRANO_EXECUTABLE, a, env());
+        using P = std::filesystem::perms;
+        const P readable = P::owner_all | P::group_read | P::group_exec | P::others_read | P::others_exec;
+        for (std::filesystem::path up = m_dir.path().parent_path(); up != up.root_path(); up = up.parent_path())
+            EXPECT_NE(std::filesystem::status(up).permissions() & P::others_exec, P::none)
+                << up << " is closed to other users: the run as another user cannot reach its folder";
+        std::filesystem::permissions(m_dir.path(), readable);
+        for (const auto& e : std::filesystem::recursive_directory_iterator(m_dir.path())) {
+            if (e.is_directory()) std::filesystem::permissions(e.path(), P::all);
+            else if (e.path().parent_path() != save()) std::filesystem::permissions(e.path(), readable);
+        }
+        a.insert(a.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", "--", VELTRANO_EXECUTABLE});
+        return run("/usr/bin/setpriv", a, env());
+    }
 };
 
 TEST_F(VeltranoSaves, FirstStartCreatesTheRecordsAndTheSecondReadsThem) {
@@ -55,9 +75,13 @@ TEST_F(VeltranoSaves, FirstStartCreatesTheRecordsAndTheSecondReadsThem) {
 // and gives it a new record's byte, and leaves every other file as it was.
 TEST_F(VeltranoSaves, ARecordFileRemovedIsToldOnceAndTheOthersAreKept) {
     ASSERT_EQ(veltrano().exitCode, 0);
-    // Records the start does not rewrite, with bytes of their own the game can use.
-    for (const auto& [id, size] : {std::pair{2, 118}, std::pair{3, 43}, std::pair{5, 151}})
-        test_support::writeBytes(save() / recordName(id), std::vector<uint8_t>(size, static_cast<uint8_t>(id)));
+    // Records the start does not rewrite, with bytes of their own the game can use (record 2 a
+    // game on level 2, the barracks, in its top view: play mode 0).
+    for (const auto& [id, size] : {std::pair{2, 118}, std::pair{3, 43}, std::pair{5, 151}}) {
+        std::vector<uint8_t> bytes(size, static_cast<uint8_t>(id));
+        if (id == 2) bytes[2] = 0;
+        test_support::writeBytes(save() / recordName(id), bytes);
+    }
     std::map<int, std::vector<uint8_t>> records;
     for (int id = 1; id <= 5; ++id) records[id] = test_support::readBytes(save() / recordName(id));
     const std::vector<uint8_t> index = test_support::readBytes(save() / "rms_veltrano.dat");
@@ -103,12 +127,19 @@ TEST_F(VeltranoSaves, ADamagedSaveIsOneLineAndNeverStopsTheGame) {
     ASSERT_EQ(checkpoint.at(recordName(2)).size(), 118u);
     ASSERT_GE(checkpoint.at(recordName(2))[6] | checkpoint.at(recordName(2))[7] << 8, 704 - 16) << "saved at the checkpoint";
 
+    // Root reads a file of mode 000: those rows run the game as another user.
     const bool root = ::geteuid() == 0;
+    auto mode000 = [](int id) {
+        return [id](const std::filesystem::path& dir) {
+            std::filesystem::permissions(dir / recordName(id), std::filesystem::perms::none);
+        };
+    };
     const struct {
         const char* what;
         std::function<void(const std::filesystem::path&)> damage;
         std::string line;
         bool continues;
+        int unreadable = 0;  // the record of mode 000: never written over
     } cases[] = {
         {"the index removed", [](const std::filesystem::path& dir) { std::filesystem::remove(dir / "rms_veltrano.dat"); },
          "the index was missing: records 1 2 3 4 5 found in their files and kept, the index written anew", true},
@@ -125,31 +156,54 @@ TEST_F(VeltranoSaves, ADamagedSaveIsOneLineAndNeverStopsTheGame) {
              std::filesystem::create_directory(dir / recordName(2));
          },
          "record 2: not a file, left alone, Continue is off", false},
-        // Only a user other than root is refused a file of mode 000.
-        {"record 2 of mode 000",
+        {"record 2 of mode 000", mode000(2), "record 2: cannot be read (Permission denied), left alone, Continue is off",
+         false, 2},
+        {"record 4 of mode 000", mode000(4), "record 4: cannot be read (Permission denied), left alone", true, 4},
+        // Bytes a crash appended: read up to the layout, written back at its size, said once.
+        {"record 2 with 10 MB appended",
          [](const std::filesystem::path& dir) {
-             std::filesystem::permissions(dir / recordName(2), std::filesystem::perms::none);
+             std::vector<uint8_t> r = test_support::readBytes(dir / recordName(2));
+             r.resize(r.size() + (10 << 20), 0x5A);
+             test_support::writeBytes(dir / recordName(2), r);
          },
-         "record 2: cannot be read (Permission denied), left alone, Continue is off", false},
+         "record 2: longer than its layout (10485878 of 118 bytes), read up to its layout and written back at its size",
+         true},
+        // Said once a run: the Continue's check does not say it again.
+        {"a folder in place of record 3, the index removed",
+         [](const std::filesystem::path& dir) {
+             std::filesystem::remove(dir / "rms_veltrano.dat");
+             std::filesystem::remove(dir / recordName(3));
+             std::filesystem::create_directory(dir / recordName(3));
+         },
+         "the index was missing: records 1 2 4 5 found in their files and kept, the index written anew; record 3: not "
+         "listed, not a file, listed again, left alone",
+         true},
     };
     for (const auto& c : cases) {
-        if (root && std::string(c.what).find("mode 000") != std::string::npos) continue;
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(save());
         std::filesystem::create_directories(save());
         for (const auto& [name, bytes] : checkpoint) test_support::writeBytes(save() / name, bytes);
         c.damage(save());
         // "Continue" chosen in the main menu, the loading confirmed.
-        RunResult r = run(VELTRANO_EXECUTABLE,
-                          args("50 key tap RETURN\n53 key tap DOWN\n56 key tap RETURN\n460 key tap RETURN\n",
-                               {"--headless", "--fixed-step", "33", "--trace-states", "--frames", "560"}),
-                          env());
+        RunResult r = veltranoAs(root && c.unreadable != 0,
+                                 "50 key tap RETURN\n53 key tap DOWN\n56 key tap RETURN\n460 key tap RETURN\n",
+                                 {"--headless", "--fixed-step", "33", "--trace-states", "--frames", "560"});
         ASSERT_EQ(r.exitCode, 0) << r.output;
         EXPECT_EQ(said(r), Lines{"Saves: " + c.line}) << r.output;
         EXPECT_EQ(r.count("uncaught"), 0u) << r.output;
+        EXPECT_EQ(r.count("totalFragmentSizeNeeded"), 0u) << r.output;
+        if (std::filesystem::is_regular_file(save() / recordName(2))) {
+            EXPECT_LE(std::filesystem::file_size(save() / recordName(2)), 118u) << "no more than its layout";
+        }
         EXPECT_EQ(r.inOrder({"level set-up, reason 1", "level 0 placed", "state 14.1 -> 7.0 (gameplay)"}), c.continues)
             << r.output;
-        std::filesystem::permissions(save() / recordName(2), std::filesystem::perms::owner_all);
+        if (c.unreadable != 0) {
+            const std::filesystem::path record = save() / recordName(c.unreadable);
+            EXPECT_EQ(std::filesystem::status(record).permissions(), std::filesystem::perms::none);
+            std::filesystem::permissions(record, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+            EXPECT_EQ(test_support::readBytes(record), checkpoint.at(recordName(c.unreadable))) << "written over";
+        }
         if (c.continues) {
             for (int id = 1; id <= 5; ++id) EXPECT_TRUE(std::filesystem::exists(save() / recordName(id)));
         } else {

@@ -7,7 +7,8 @@
 // once more, continues into the saved game's level when it offers to and plays on, restores what
 // it can, saves, and starts again. Whatever the folder held:
 // - after a start, the store lists records 1-5 and record 1 holds the settings;
-// - "continue" is offered only over a game record that can be restored, and always after a save;
+// - "continue" is offered only over a game record that can be restored, and always after a save
+//   (of a level the data holds, over no saved game the start could not read);
 // - a start without a kill keeps every record it could read, but one whose bytes the game cannot
 //   use (record 1 and 4 written anew, record 1's saved-game flag cleared over a game record it
 //   cannot restore, record 5 made a new record), and leaves a file it cannot read as it is;
@@ -31,6 +32,7 @@
 #include "game/flow/game_table_statics.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/save_statics.h"
+#include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "host/core/clock.h"
 #include "host/fs/file.h"
@@ -94,9 +96,10 @@ void makeLevel() {
                        CObject::create(200 + i, ObjectType::kAmbushSquad, 0, 0, om()->newIntArray(30)));
 }
 
-// A new process starting: nothing cached, no saved game known.
+// A new process starting: nothing cached, nothing said, no saved game known.
 void start() {
     GameSaveStatics& s = Game::saves;
+    s.s_startNotes = {};
     s.s_settingsRecord = s.s_gameRecord = s.s_levelProgressRecord = s.s_statsRecord = nullptr;
     s.s_saveEnabled = true;
     Game::tables.s_hasSavedGame = 0;
@@ -129,7 +132,7 @@ bool usable(int32_t id, const fuzz::Bytes& bytes) {
         return int8_t(bytes[at]) >= least && int8_t(bytes[at]) < CObject::kItemCount;
     };
     switch (id) {
-        case 1: return bytes.size() >= std::size_t(Game::kSettingsRecordLength) && bytes[1] < 20;
+        case 1: return bytes.size() >= std::size_t(Game::kSettingsRecordLength) && bytes[0] <= 1 && bytes[1] < 20;
         case 4: return bytes.size() >= std::size_t(Game::kLevelProgressLength);
         case 5:
             return bytes.size() == 1 ||
@@ -269,6 +272,12 @@ VELTRANO_FUZZ_TARGET(saves) {
     Game::loadSavedGame(true);
     Game::loadSavedGame(false);
     Game::loadAndApplyProgressRecord();
+    // Play goes on in the level's own view (a play mode the inputs before left is another level's).
+    const Game::LevelOutline level = Game::levelOutline(Game::stateStatics.s_currentLevel);
+    Game::stateStatics.s_playMode = std::max(level.playMode, 0);
+    // A saved game the start could not read is not written over, even once it can be read: the
+    // start after reads what it holds.
+    const bool unreadGameKept = Game::savedGameUnreadable() && std::filesystem::exists(fuzz::saveFolder() / recordName(2));
     // Progress and statistics moved on since, for the save to change its records.
     Game::tables.s_counterA = (Game::tables.s_counterA + 1) & 0x7F;
     JArray::setByte(Game::flowStatics.s_levelProgress, 5, JArray::getByte(Game::flowStatics.s_levelProgress, 5) ^ 1);
@@ -292,6 +301,8 @@ VELTRANO_FUZZ_TARGET(saves) {
     const Folder after = folder();
     std::vector<int32_t> changed, made;
     for (const auto& [id, bytes] : written) {
+        // A file the start could not read stays as it is.
+        if (unreadable.count(id)) continue;
         const fuzz::Bytes* was = fileOf(unsaved, recordName(id));
         if (was && *was == bytes) continue;
         changed.push_back(id);
@@ -299,8 +310,9 @@ VELTRANO_FUZZ_TARGET(saves) {
     }
     FUZZ_CHECK(made.empty() || made == changed, "a killed save left %zu of its %zu changed records new", made.size(),
                changed.size());
-    FUZZ_CHECK(saveKill >= 0 || Game::isModeOne(), "no continue after a save");
-    FUZZ_CHECK(made.empty() || Game::isModeOne(), "no continue after a save that was made");
+    FUZZ_CHECK(saveKill >= 0 || Game::isModeOne() || !level.held || unreadGameKept,
+               "no continue after a save on level %d, which the data holds", Game::stateStatics.s_currentLevel);
+    FUZZ_CHECK(made.empty() || Game::isModeOne() || !level.held || unreadGameKept, "no continue after a save that was made");
 }
 
 std::vector<fuzz::Bytes> seeds_saves() {

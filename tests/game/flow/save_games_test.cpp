@@ -115,8 +115,9 @@ public:
     static Bytes indexOf(int32_t lastId, std::vector<int32_t> ids) {
         return mrc::rms::encodeIndex({lastId, std::move(ids)});
     }
-    // A new process: nothing cached, no saved game known.
+    // A new process: nothing cached, nothing said, no saved game known.
     std::vector<std::string> nextStart() {
+        Game::saves.s_startNotes = {};
         Game::saves.s_settingsRecord = Game::saves.s_gameRecord = nullptr;
         Game::saves.s_levelProgressRecord = Game::saves.s_statsRecord = nullptr;
         Game::tables.s_hasSavedGame = 0;
@@ -169,7 +170,33 @@ public:
         b.at(at) = value;
         write(id, b);
     }
+    void poke16(int32_t id, std::size_t at, int32_t value) const {
+        poke(id, at, static_cast<uint8_t>(value));
+        poke(id, at + 1, static_cast<uint8_t>(value >> 8));
+    }
+    // The game saved on `level` in play mode `mode` (record 1 names the level a Continue places).
+    void saveOn(int32_t level, int32_t mode) {
+        poke(1, 1, static_cast<uint8_t>(level));
+        poke(2, 0, static_cast<uint8_t>(level));
+        poke(2, 2, static_cast<uint8_t>(mode));
+        m_level = level;
+    }
+    // Record 2's place, and where a Continue puts the player.
+    void place(int32_t x, int32_t y) {
+        poke16(2, 6, x);
+        poke16(2, 8, y);
+        m_place = {x, y};
+    }
     void remove(int32_t id) const { std::filesystem::remove(file(id)); }
+    // A folder in place of the record's file; and the file back as the save left it.
+    void fold(int32_t id) const {
+        remove(id);
+        std::filesystem::create_directory(file(id));
+    }
+    void unfold(int32_t id) const {
+        std::filesystem::remove(file(id));
+        write(id, m_saved.at(name(id)));
+    }
     // Every regular file of the save folder, by name.
     Folder folder() const {
         Folder files;
@@ -183,12 +210,13 @@ public:
         for (const auto& [n, b] : files) test_support::writeBytes(saveDir() / n, b);
     }
 
-    // A new game into the courtyard, saved at its checkpoint.
-    void saveAtTheCheckpoint() {
+    // A new game into the courtyard, saved at its checkpoint; `play` is what happens on the way.
+    void saveAtTheCheckpoint(const std::function<void()>& play = {}) {
         Game::resetSaveData();
         Game::stateStatics.s_currentLevel = 0;
         Game::levelSetup.s_levelSetupKind = 0;
         Game::placeLevelObjects(0);
+        if (play) play();
         reachTheCheckpoint(8);
         ASSERT_EQ(le16(bytes(2), 6), m_place.first) << "saved where it was reached";
     }
@@ -207,8 +235,9 @@ public:
         ASSERT_EQ(checkpoint->param(CheckpointField::kReached), 1);
         m_place = {player->x >> 14, player->y >> 14};
     }
-    // A new process's start: nothing cached, no saved game known. Its lines.
+    // A new process's start: nothing cached, nothing said, no saved game known. Its lines.
     std::vector<std::string> start() {
+        Game::saves.s_startNotes = {};
         Game::saves.s_settingsRecord = Game::saves.s_gameRecord = nullptr;
         Game::saves.s_levelProgressRecord = Game::saves.s_statsRecord = nullptr;
         Game::saves.s_saveEnabled = true;
@@ -219,18 +248,30 @@ public:
         return m_log.lines();
     }
     // "Continue" chosen: the level placed as its set-up places it, the player where the record said.
-    void continueTheGame() {
+    // Its lines.
+    std::vector<std::string> continueTheGame() {
+        m_log.clear();
         Game::enterLevelSetup(1);
         Game::stateUpdates[Game::kStateLevelSetup](game);
         EXPECT_EQ(ApplicationImpl::getApplication()->getPendingException(), nullptr);
-        EXPECT_EQ(Game::stateStatics.s_currentLevel, 0);
-        ASSERT_FALSE(isNull(Game::objects.s_player));
+        EXPECT_EQ(Game::stateStatics.s_currentLevel, m_level);
+        EXPECT_FALSE(isNull(Game::objects.s_player));
+        if (isNull(Game::objects.s_player)) return m_log.lines();
         EXPECT_EQ(std::make_pair(Game::objects.s_player->m_sprite->x >> 14, Game::objects.s_player->m_sprite->y >> 14),
                   m_place);
+        return m_log.lines();
+    }
+    // The lines of the saves among `lines`.
+    static std::vector<std::string> saves(const std::vector<std::string>& lines) {
+        std::vector<std::string> out;
+        for (const std::string& l : lines)
+            if (l.rfind("Saves:", 0) == 0) out.push_back(l);
+        return out;
     }
     static int32_t le16(const Bytes& b, std::size_t at) { return static_cast<int16_t>(b.at(at) | b.at(at + 1) << 8); }
 
     std::pair<int32_t, int32_t> m_place;
+    int32_t m_level = 0;
     Folder m_saved;  // as the save at the checkpoint left it
     host::LogCapture m_log;
 };
@@ -261,17 +302,20 @@ TEST_F(SavedCourtyardTest, EveryDamageIsOneLineAndLosesNoRecordThatCanBeRead) {
         std::function<void()> during = {};  // faults of the start
         std::string next = {};              // the next start's line; empty: none
         std::function<void(T&)> heal = {};  // what makes it readable again
+        std::set<int32_t> unread = {};      // the records left alone: nothing writes over them
     };
     const std::string kFound = "records 1 2 3 4 5 found in their files and kept, the index written anew";
     const Bytes random28 = {0x3B, 0xA0, 0x71, 0x0C, 0x9E, 0x55, 0x02, 0xD7, 0x61, 0x18, 0xF4, 0x8B, 0x27, 0xC3,
                             0x5E, 0x90, 0x06, 0xBD, 0x4A, 0xE2, 0x33, 0x7F, 0xA8, 0x15, 0xCC, 0x69, 0xF0, 0x2D};
-    auto refuse = [](const char* file) {
-        return [file] {
-            host::fs::setReadFaultHook([file](const std::filesystem::path& p) { return p.filename() == file; });
+    auto refuse = [](std::set<std::string> files) {
+        return [files] {
+            host::fs::setReadFaultHook([files](const std::filesystem::path& p) { return files.count(p.filename().string()) > 0; });
         };
     };
     const std::string kFolderIndex =
         "the index was not a file: records 1 2 3 4 5 found in their files and kept, the index could not be written";
+    const auto clear = [](T&) { host::fs::clearFaults(); };
+    const std::string lost = ", the saved game is lost, Continue is off";
     const std::string twoAndThreeRemoved = "record 2: no file, written anew, the saved game is lost, Continue is off; record 3: no file, ";
     const Case cases[] = {
         {"the saved game", [](T&) {}, "", {}, true},
@@ -287,7 +331,7 @@ TEST_F(SavedCourtyardTest, EveryDamageIsOneLineAndLosesNoRecordThatCanBeRead) {
         {"the index overwritten with 28 random bytes", [&](T& t) { t.write(0, random28); },
          "the index was damaged (28 bytes): " + kFound, {{0, Left::Saved}}, true},
         {"the index unreadable", [](T&) {}, "the index could not be read (Permission denied): " + kFound,
-         {{0, Left::Saved}}, true, refuse("rms_veltrano.dat")},
+         {{0, Left::Saved}}, true, refuse({"rms_veltrano.dat"})},
         // A record emptied, cut short or out of range: Continue only over a whole saved game.
         {"record 2 emptied", [](T& t) { t.write(2, {}); }, "record 2: empty, the saved game is lost, Continue is off",
          {{1, Left::FlagCleared}}, false},
@@ -312,6 +356,78 @@ TEST_F(SavedCourtyardTest, EveryDamageIsOneLineAndLosesNoRecordThatCanBeRead) {
         {"record 1's level 200", [](T& t) { t.poke(1, 1, 200); },
          "record 1: out of range (level 200), the settings written anew, the saved game in record 2 kept",
          {{1, Left::Settings}}, true},
+        // Record 1's byte 0 says whether a game is saved: 0 or 1, anything else is damage.
+        {"record 1's saved-game flag 0", [](T& t) { t.poke(1, 0, 0); }, "", {}, false},
+        {"record 1's saved-game flag 2", [](T& t) { t.poke(1, 0, 2); },
+         "record 1: out of range (saved-game flag 2), the settings written anew, the saved game in record 2 kept",
+         {{1, Left::Settings}}, true},
+        {"record 1's saved-game flag 255", [](T& t) { t.poke(1, 0, 255); },
+         "record 1: out of range (saved-game flag 255), the settings written anew, the saved game in record 2 kept",
+         {{1, Left::Settings}}, true},
+        // Record 2's fields at the edges of their range, and against what this data and this
+        // level can use: the levels it holds (0 to 3: the courtyard and the barracks in the top
+        // view, the cliffs and the lair in the side view), the play modes of the level's view, a
+        // place inside its map of 1920 x 960.
+        {"record 2's play mode 4", [](T& t) { t.poke(2, 2, 4); }, "record 2: out of range (play mode 4)" + lost,
+         {{1, Left::FlagCleared}}, false},
+        {"record 2's play mode 1", [](T& t) { t.poke(2, 2, 1); },
+         "record 2: not usable here (play mode 1 in a level of play mode 0)" + lost, {{1, Left::FlagCleared}}, false},
+        {"record 2's play mode 2", [](T& t) { t.poke(2, 2, 2); },
+         "record 2: not usable here (play mode 2 in a level of play mode 0)" + lost, {{1, Left::FlagCleared}}, false},
+        {"record 2's play mode 3", [](T& t) { t.poke(2, 2, 3); },
+         "record 2: not usable here (play mode 3 in a level of play mode 0)" + lost, {{1, Left::FlagCleared}}, false},
+        {"the cliffs, a side view, in the courtyard's play mode", [](T& t) { t.saveOn(1, 0); },
+         "record 2: not usable here (play mode 0 in a level of play mode 2)" + lost, {{1, Left::FlagCleared}}, false},
+        {"the cliffs in the side view", [](T& t) { t.saveOn(1, 2); }, "", {}, true},
+        {"the cliffs in the hang view", [](T& t) { t.saveOn(1, 3); }, "", {}, true},
+        {"the lair, the last level the data holds, in its side view", [](T& t) { t.saveOn(3, 2); }, "", {}, true},
+        {"record 2's level 4, which the data does not hold", [](T& t) { t.poke(2, 0, 4); },
+         "record 2: not usable here (level 4, which the data does not hold)" + lost, {{1, Left::FlagCleared}}, false},
+        {"record 2's level 19", [](T& t) { t.poke(2, 0, 19); },
+         "record 2: not usable here (level 19, which the data does not hold)" + lost, {{1, Left::FlagCleared}}, false},
+        {"record 2's place (32767, 32767)", [](T& t) { t.place(32767, 32767); },
+         "record 2: not usable here (position 32767, 32767 outside the level's map)" + lost, {{1, Left::FlagCleared}},
+         false},
+        {"record 2's place (-32768, -32768)", [](T& t) { t.place(-32768, -32768); },
+         "record 2: not usable here (position -32768, -32768 outside the level's map)" + lost,
+         {{1, Left::FlagCleared}}, false},
+        {"record 2's place on the map's first cell", [](T& t) { t.place(0, 0); }, "", {}, true},
+        {"record 2's place on the map's last cell", [](T& t) { t.place(1919, 959); }, "", {}, true},
+        {"record 2's x one left of the map", [](T& t) { t.place(-1, 248); },
+         "record 2: not usable here (position -1, 248 outside the level's map)" + lost, {{1, Left::FlagCleared}}, false},
+        {"record 2's y one above the map", [](T& t) { t.place(712, -1); },
+         "record 2: not usable here (position 712, -1 outside the level's map)" + lost, {{1, Left::FlagCleared}}, false},
+        {"record 2's x one right of the map", [](T& t) { t.place(1920, 248); },
+         "record 2: not usable here (position 1920, 248 outside the level's map)" + lost, {{1, Left::FlagCleared}},
+         false},
+        {"record 2's y one below the map", [](T& t) { t.place(712, 960); },
+         "record 2: not usable here (position 712, 960 outside the level's map)" + lost, {{1, Left::FlagCleared}}, false},
+        {"record 2's next level 19", [](T& t) { t.poke(2, 3, 19); }, "", {}, true},
+        {"record 2's next level 20", [](T& t) { t.poke(2, 3, 20); }, "record 2: out of range (next level 20)" + lost,
+         {{1, Left::FlagCleared}}, false},
+        {"record 2's next level 99, the game's end", [](T& t) { t.poke(2, 3, 99); }, "", {}, true},
+        {"record 2's next level 100", [](T& t) { t.poke(2, 3, 100); }, "record 2: out of range (next level 100)" + lost,
+         {{1, Left::FlagCleared}}, false},
+        {"record 2's saved state 99", [](T& t) { t.poke(2, 4, 99); }, "", {}, true},
+        {"record 2's saved state 100", [](T& t) { t.poke(2, 4, 100); }, "record 2: out of range (saved state 100)" + lost,
+         {{1, Left::FlagCleared}}, false},
+        // Bytes appended to a record (by a crash, say): read up to its layout, the rest dropped.
+        {"record 2 with 10 MB appended",
+         [](T& t) {
+             Bytes b = t.bytes(2);
+             b.resize(b.size() + (10 << 20), 0x5A);
+             t.write(2, b);
+         },
+         "record 2: longer than its layout (10485878 of 118 bytes), read up to its layout and written back at its size",
+         {{2, Left::Saved}}, true},
+        {"record 4 with a byte appended",
+         [](T& t) {
+             Bytes b = t.bytes(4);
+             b.push_back(7);
+             t.write(4, b);
+         },
+         "record 4: longer than its layout (1281 of 1280 bytes), read up to its layout and written back at its size",
+         {{4, Left::Saved}}, true},
         {"record 4 emptied", [](T& t) { t.write(4, {}); }, "record 4: empty, the level progress written anew",
          {{4, Left::Progress}}, true},
         {"record 4 cut to 20 bytes", [](T& t) { t.cut(4, 20); },
@@ -323,36 +439,50 @@ TEST_F(SavedCourtyardTest, EveryDamageIsOneLineAndLosesNoRecordThatCanBeRead) {
          {{5, Left::NewRecord}}, true},
         // A record that cannot be read is left alone, and said at every start until it can be read.
         {"record 2 unreadable", [](T&) {}, "record 2: cannot be read (Permission denied), left alone, Continue is off", {},
-         false, refuse("rms_veltrano.dat_2.dat"), "record 2: cannot be read (Permission denied), left alone, Continue is off",
-         [](T&) { host::fs::clearFaults(); }},
+         false, refuse({name(2)}), "record 2: cannot be read (Permission denied), left alone, Continue is off", clear, {2}},
         {"record 1 unreadable", [](T&) {},
          "record 1: cannot be read (Permission denied), left alone, the saved game in record 2 kept", {}, true,
-         refuse("rms_veltrano.dat_1.dat"),
-         "record 1: cannot be read (Permission denied), left alone, the saved game in record 2 kept",
-         [](T&) { host::fs::clearFaults(); }},
-        {"a folder in place of record 2",
-         [](T& t) {
-             t.remove(2);
-             std::filesystem::create_directory(t.file(2));
-         },
+         refuse({name(1)}), "record 1: cannot be read (Permission denied), left alone, the saved game in record 2 kept",
+         clear, {1}},
+        {"record 4 unreadable", [](T&) {}, "record 4: cannot be read (Permission denied), left alone", {}, true,
+         refuse({name(4)}), "record 4: cannot be read (Permission denied), left alone", clear, {4}},
+        {"record 5 unreadable", [](T&) {}, "record 5: cannot be read (Permission denied), left alone", {}, true,
+         refuse({name(5)}), "record 5: cannot be read (Permission denied), left alone", clear, {5}},
+        {"records 4 and 5 unreadable", [](T&) {}, "records 4 5: cannot be read (Permission denied), left alone", {}, true,
+         refuse({name(4), name(5)}), "records 4 5: cannot be read (Permission denied), left alone", clear, {4, 5}},
+        {"a folder in place of record 2", [](T& t) { t.fold(2); },
          "record 2: not a file, left alone, Continue is off", {{2, Left::Folder}}, false, nullptr,
-         "record 2: not a file, left alone, Continue is off", [](T& t) {
-             std::filesystem::remove(t.file(2));
-             t.write(2, t.m_saved.at(name(2)));
-         }},
+         "record 2: not a file, left alone, Continue is off", [](T& t) { t.unfold(2); }, {2}},
         {"a folder in place of record 2, the index removed",
          [](T& t) {
              t.remove(0);
-             t.remove(2);
-             std::filesystem::create_directory(t.file(2));
+             t.fold(2);
          },
          "the index was missing: records 1 3 4 5 found in their files and kept, the index written anew; record 2: not "
          "listed, not a file, listed again, left alone, Continue is off",
          {{0, Left::Saved}, {2, Left::Folder}}, false, nullptr, "record 2: not a file, left alone, Continue is off",
+         [](T& t) { t.unfold(2); }, {2}},
+        // A folder beside other damage: said once a run, the Continue's check and the saves after
+        // it add nothing, and nothing is written over it.
+        {"a folder in place of record 3, the index removed",
          [](T& t) {
-             std::filesystem::remove(t.file(2));
-             t.write(2, t.m_saved.at(name(2)));
-         }},
+             t.remove(0);
+             t.fold(3);
+         },
+         "the index was missing: records 1 2 4 5 found in their files and kept, the index written anew; record 3: not "
+         "listed, not a file, listed again, left alone",
+         {{0, Left::Saved}, {3, Left::Folder}}, true, nullptr, "record 3: not a file, left alone",
+         [](T& t) { t.unfold(3); }, {3}},
+        {"a folder in place of record 1, record 5 cut short",
+         [](T& t) {
+             t.fold(1);
+             t.cut(5, 20);
+         },
+         "record 1: not a file, left alone, the saved game in record 2 kept; record 5: cut short (20 of 151 bytes), "
+         "written anew",
+         {{1, Left::Folder}, {5, Left::NewRecord}}, true, nullptr,
+         "record 1: not a file, left alone, the saved game in record 2 kept",
+         [](T& t) { t.unfold(1); }, {1}},
         // Record files removed by hand, the index listing them or not.
         {"record 2's file removed", [](T& t) { t.remove(2); },
          "record 2: no file, written anew, the saved game is lost, Continue is off",
@@ -452,9 +582,12 @@ TEST_F(SavedCourtyardTest, EveryDamageIsOneLineAndLosesNoRecordThatCanBeRead) {
     };
     saveAtTheCheckpoint();
     m_saved = folder();
+    const std::pair<int32_t, int32_t> checkpoint = m_place;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         restore(m_saved);
+        m_place = checkpoint;
+        m_level = 0;
         c.damage(*this);
         const Folder damaged = folder();
         if (c.during) c.during();
@@ -466,6 +599,9 @@ TEST_F(SavedCourtyardTest, EveryDamageIsOneLineAndLosesNoRecordThatCanBeRead) {
         std::vector<std::string> said;
         for (const std::string& l : lines) {
             if (c.during && l.rfind("record store: cannot write", 0) == 0) continue;
+            // The store reads a record whole: 10 MB grow the heap, once (the start cuts the record).
+            if (std::string(c.what).find("10 MB") != std::string::npos && l.rfind("totalFragmentSizeNeeded=", 0) == 0)
+                continue;
             said.push_back(l);
         }
         EXPECT_EQ(said, c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{"Saves: " + c.line});
@@ -519,12 +655,34 @@ TEST_F(SavedCourtyardTest, EveryDamageIsOneLineAndLosesNoRecordThatCanBeRead) {
         } else {
             EXPECT_TRUE(again.empty()) << testing::PrintToString(again);
         }
+        if (!c.heal && c.next.empty()) {
+            EXPECT_TRUE(folder() == after) << "the next start wrote";
+        }
+        // New game asks before it starts over a saved game whose file is there, readable or not.
+        const bool asks = c.continues || c.unread.count(2) > 0;
+        EXPECT_EQ(Game::isModeOne() || Game::savedGameUnreadable(), asks);
+        if (asks) {
+            Game::layouts.s_menu = 0;
+            Game::menuAction(2);
+            EXPECT_EQ(Game::layouts.s_menu, 14);
+        }
+        // Continue: its check says nothing this run's start said; then the checkpoint's save
+        // writes over no file the start left alone, and says nothing.
+        if (Game::isModeOne()) {
+            EXPECT_EQ(saves(continueTheGame()), std::vector<std::string>{});
+            m_log.clear();
+            Game::syncSaveData(false, false);
+            EXPECT_EQ(saves(m_log.lines()), std::vector<std::string>{});
+            EXPECT_TRUE(Game::saves.s_lastSaveStored != (c.unread.count(2) > 0));
+            for (int32_t id : c.unread) {
+                if (std::filesystem::is_directory(file(id))) continue;
+                EXPECT_EQ(bytes(id), damaged.at(name(id))) << name(id) << " written over";
+            }
+        }
         if (c.heal) {
             c.heal(*this);
             EXPECT_TRUE(start().empty());
             EXPECT_TRUE(Game::isModeOne());
-        } else if (c.next.empty()) {
-            EXPECT_EQ(folder(), after);
         }
         if (Game::isModeOne()) continueTheGame();
     }
@@ -665,17 +823,61 @@ TEST_F(SaveStoreRepairTest, ARemovedRecordThatCannotBeWrittenAgainIsToldAndNothi
     EXPECT_EQ(record(2), Bytes{0});
 }
 
-// A game record that cannot be written is not offered to continue; the settings say so.
+// A record file the start could not read is not written over by a save of that run, even once
+// it can be read (it holds what the run never read); once nothing is in its place, it is.
+TEST_F(SaveStoreRepairTest, ARecordLeftAloneIsWrittenOnlyOnceNothingIsInItsPlace) {
+    saveAGame();
+    const Bytes saved = record(2);
+    host::fs::setReadFaultHook([](const std::filesystem::path& p) { return p.filename() == recordName(2); });
+    nextStart();
+    EXPECT_TRUE(Game::savedGameUnreadable());
+    host::fs::clearFaults();  // readable again, but not read
+    Game::stateStatics.s_currentLevel = 5;
+    Game::syncSaveData(false, false);
+    EXPECT_FALSE(Game::saves.s_lastSaveStored);
+    EXPECT_EQ(record(2), saved);
+
+    std::filesystem::remove(recordFile(2));
+    std::filesystem::create_directory(recordFile(2));
+    nextStart();
+    Game::syncSaveData(false, false);
+    EXPECT_FALSE(Game::saves.s_lastSaveStored);
+    EXPECT_TRUE(std::filesystem::is_directory(recordFile(2)));
+    std::filesystem::remove(recordFile(2));  // taken away by hand
+    Game::syncSaveData(false, false);
+    EXPECT_TRUE(Game::saves.s_lastSaveStored);
+    ASSERT_EQ(record(2).size(), 118u);
+    EXPECT_EQ(record(2)[0], 5);
+}
+
+// A game record that cannot be written is not offered to continue; the settings say so. A save
+// is one change of the store: when it fails, none of its records is written, and the line names
+// them, once a run: a second save that fails alike says nothing.
 TEST_F(SaveGamesTest, AGameRecordThatCannotBeWrittenIsNotOffered) {
     firstStart();
     makeLevel(2, 0);
+    const Bytes stats = record(5);
+    auto saves = [](const std::vector<std::string>& lines) {
+        std::vector<std::string> out;
+        for (const std::string& l : lines)
+            if (l.rfind("Saves:", 0) == 0) out.push_back(l);
+        return out;
+    };
     host::fs::failWriteStep(0);  // the save's first write
+    log.clear();
     Game::syncSaveData(true, false);
     host::fs::clearFaults();
-    EXPECT_TRUE(log.contains("save: cannot write"));
+    EXPECT_EQ(saves(log.lines()), std::vector<std::string>{"Saves: records 1 2 4 5: could not be written"});
     EXPECT_FALSE(Game::isModeOne());
     EXPECT_EQ(record(1)[0], 0);
     EXPECT_EQ(record(2).size(), 1u);
+    EXPECT_EQ(record(5), stats) << "no record of the failed save is written";
+
+    host::fs::failWriteStep(0);
+    log.clear();
+    Game::syncSaveData(false, false);
+    host::fs::clearFaults();
+    EXPECT_EQ(saves(log.lines()), std::vector<std::string>{});
     // The settings written alone later do not offer the game that was not saved.
     Game::writeBestCompletion();
     EXPECT_EQ(record(1)[0], 0);
@@ -1147,6 +1349,36 @@ TEST_F(SaveGamesTest, ABetterCompletionIsWrittenAloneEvenWithSavingOff) {
     Bytes expected = before;
     expected[7 + 2] = 50;
     EXPECT_EQ(record(1), expected);
+}
+
+// A switchable object done (switched, destroyed) before the checkpoint's save is done after a
+// Continue: the save keeps a bit for each of the level's switchable objects, and the Continue
+// gives back each bit below their count, which the placement of the level's objects sets.
+TEST_F(SavedCourtyardTest, AnObjectDoneBeforeTheCheckpointIsDoneAfterContinue) {
+    auto done = [](CObject* o) {
+        return o->param(CObject::PARAM_STATE) == 5 && o->param(CObject::PARAM_SUBSTATE) == 2;
+    };
+    int32_t count = 0, chosen = -1;
+    saveAtTheCheckpoint([&] {
+        ObjectArray* switchables = Game::objects.s_type5Objects;
+        count = lengthOf(switchables);
+        ASSERT_GE(count, 2) << "the courtyard has switchable objects";
+        EXPECT_EQ(Game::saves.s_switchableCount, count);
+        chosen = count - 1;  // the last: a count short by one loses it
+        auto* o = static_cast<CObject*>(switchables->elements()[chosen]);
+        ASSERT_FALSE(done(o));
+        o->setParam(CObject::PARAM_STATE, 5);
+        o->setParam(CObject::PARAM_SUBSTATE, 2);
+    });
+    ASSERT_GE(chosen, 0);
+    Game::saves.s_switchableCount = 0;  // a new process
+    EXPECT_TRUE(start().empty());
+    ASSERT_TRUE(Game::isModeOne());
+    EXPECT_EQ(saves(continueTheGame()), std::vector<std::string>{});
+    ObjectArray* switchables = Game::objects.s_type5Objects;
+    ASSERT_EQ(lengthOf(switchables), count);
+    for (int32_t i = 0; i < count; ++i)
+        EXPECT_EQ(done(static_cast<CObject*>(switchables->elements()[i])), i == chosen) << "object " << i;
 }
 
 }  // namespace
