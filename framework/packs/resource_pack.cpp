@@ -112,7 +112,12 @@ ByteArray* QXLibBase::readPackEntry(int32_t n) {
         return nullptr;
     const int32_t* offsets = s.packOffsets->elements();
     int64_t size = int64_t(offsets[n + 1]) - offsets[n];
-    if (size == 0) return nullptr;
+    if (size == 0) {
+        // Read in its turn, an empty entry is passed (the stream is at its end already), so that
+        // what is said of it names it.
+        if (n == s.packNextEntry) s.packNextEntry = n + 1;
+        return nullptr;
+    }
     const std::string entry = "entry " + std::to_string(n) + " of " + nameOf(s.packName);
     if (size < 0) {
         mrc::reportDataFault("QXLib::readPackEntry", entry, "a negative size (%lld)", static_cast<long long>(size));

@@ -489,8 +489,13 @@ public:
     // The background buffer brought to the view origin (x, y): exposed strips only when the
     // last view overlaps, else the whole view.
     static void repaintMapBuffer(ObjectArray* layers, ObjectArray* sprites, int32_t x, int32_t y);
-    static void paintClippedFrame(Graphics* g, ObjectArray* layer, ASprite* sprite, int32_t x, int32_t y,
+    // Each cell of the layer in view painted as a frame of the sprite; false when a cell names a
+    // frame the sprite lacks (not painted).
+    static bool paintClippedFrame(Graphics* g, ObjectArray* layer, ASprite* sprite, int32_t x, int32_t y,
                                   int32_t screenX, int32_t screenY, int32_t w, int32_t h);
+    // The pack entry of the cells of the footprint in slot `slot` of the level's layer maps, as
+    // the faults found in them name it ("" for none).
+    static std::string footprintCellsEntry(int32_t slot);
     // The instance's current frame (its still frame without animation) / frame 0 of its
     // animation at its pixel position, in the shared frame rectangle.
     static IntArray* instanceRectTemp(ASpriteInstance* instance);
@@ -1402,6 +1407,9 @@ public:
     // (buildShortTable3 names the entry read last: its size header).
     static void nameMapLayerEntries(const char* first, const char* second);
     static ObjectArray* buildShortTable3(ByteArray* cells, ByteArray* size);
+    // The level map of one layer: as buildShortTable3, but a level cannot be played without it (a
+    // layer left out or of no cells stops the run).
+    static ObjectArray* buildMapLayer(ByteArray* cells, ByteArray* size);
     // The flag grid of one layer (types: the tile sprite's type byte per animation).
     static ObjectArray* buildShortTable(ObjectArray* layer, ByteArray* types);
     static ObjectArray* buildShortTableFromLayers(ObjectArray* layers, ByteArray* types0, ByteArray* types1);

@@ -1,7 +1,10 @@
 // Free slots of the pools, the group tables and the layer member lists; the strength test; the
 // level-part tables of the layer objects; tile-aligned areas; the release of an object list.
 // A full table is traced and the game goes on: nothing is overwritten.
+#include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "framework/core/game_timers.h"
 #include "framework/core/world_units.h"
@@ -23,6 +26,9 @@
 #include "runtime/lang/string.h"
 
 namespace {
+
+// The pack entries of the footprints' cells, by slot of the level's layer maps (loadLevelPart).
+std::vector<std::string> g_footprintCells;
 
 
 // Full tables and pools: the game's debug text.
@@ -60,8 +66,8 @@ int32_t lastFree(ObjectArray* row) {
 }
 
 int32_t recordField5(ObjectArray* perItem, int32_t record) {
-    auto* r = static_cast<JArray*>(JArray::getRef(perItem, record));
-    return isNull(r) ? 0 : JArray::getShort(r, 5);
+    auto* r = mrc::elementOrNull<JArray>(perItem, record);
+    return lengthOf(r) > 5 ? JArray::getShort(r, 5) : 0;
 }
 
 // Rounds toward minus infinity.
@@ -129,7 +135,7 @@ bool CObject::isFinishedByAction(CObject* o) {
     const int32_t j = o->getScriptValue();
     if (j < 0) return false;
     const int32_t item = Game::objects.s_currentItem;
-    auto* perItem = static_cast<ObjectArray*>(JArray::getRef(Game::levelData.s_attackRecords, item));
+    auto* perItem = mrc::elementOrNull<ObjectArray>(Game::levelData.s_attackRecords, item);
     const int32_t current = recordField5(perItem, statics.s_itemSequence);
     const int32_t other = recordField5(perItem, j);
     int32_t p = current > other ? current : other;
@@ -162,12 +168,17 @@ CObject* CObject::findReadyGroupMember(CObject* o) {
 
 // ---- level parts ------------------------------------------------------------------------------------
 
+std::string Game::footprintCellsEntry(int32_t slot) {
+    return slot >= 0 && std::size_t(slot) < g_footprintCells.size() ? g_footprintCells[std::size_t(slot)] : std::string();
+}
+
 void Game::loadLevelPart(ObjectArray* list, int32_t part, int32_t gridPart) {
     if (levelSetup.s_levelSetupKind == 4) return;
     ByteArray* keys = CObject::statics.s_layerSlotKinds;
     const int32_t slots = lengthOf(keys);
 
     // Templates: one round per key, keys in ascending order so that the pack is read forward.
+    g_footprintCells.assign(std::size_t(std::max(slots, 0)), std::string());
     openLoaderPack(part);
     int32_t previous = -1;
     for (int32_t round = 0; round < slots; ++round) {
@@ -186,6 +197,7 @@ void Game::loadLevelPart(ObjectArray* list, int32_t part, int32_t gridPart) {
         previous = key;
         // Locals keep both entries reachable while the second is read and the table built.
         ByteArray* a = readLoaderEntry(part, 2 * key);
+        g_footprintCells[std::size_t(picked)] = isNull(a) ? std::string() : lastEntryName();
         ByteArray* b = readLoaderEntry(part, 2 * key + 1);
         ObjectArray* table = buildShortTable3(a, b);
         JArray::setRef(CObject::statics.s_layerMaps, picked, JArray::getRef(table, 0));

@@ -197,10 +197,13 @@ void Game::placeLevelObjects(int32_t level) {
     parseSceneDataC(readPackEntry(5));
     parseParticleTypes(readPackEntry(6));
     p.data = readPackEntry(level + kObjectRecordsEntry);
-    p.entry = lastEntryName();
+    // An entry that is missing or empty leaves no name behind: the level pack's own.
+    String* pack = mrc::stringConstant(kLevelPackText);
+    p.entry = !isNull(p.data) || isNull(pack) ? lastEntryName()
+                                              : "entry " + std::to_string(level + kObjectRecordsEntry) + " of " +
+                                                    pack->toStdString();
     g_recordsEntry = p.entry;
     closePack();
-    if (isNull(p.data)) mrc_log("Game::placeLevelObjects: level %d has no object records", level);
     interaction.s_groupCounts = mrc::newIntArray(kGroups);
     interaction.s_highestGroup = 0;
     p.counters = mrc::newIntArray(6);
@@ -226,8 +229,12 @@ void Game::placeLevelObjects(int32_t level) {
     cs.s_boxWidth = cs.s_boxHeight = cs.s_boxOffsetX = cs.s_boxOffsetY = 0;
     setPlayerClipRect(0, 0, 0, 0);  // the region clip and its flag, off until a type-68 record
 
-    // 4. Creation.
+    // 4. Creation. A level without its player cannot be played: the run stops, naming the records
+    // (the rest of the placement goes on, as every reader copes with an absent player).
     p.createPass();
+    if (isNull(g.s_player))
+        mrc::stopOnDataFault("Game::placeLevelObjects", p.entry, "level %d %s", level,
+                             isNull(p.data) ? "has no object records" : "has no player record");
 
     // 5. The pools.
     g.s_projectiles = createObjectPool20();

@@ -292,7 +292,7 @@ void loadTileMap(int32_t a, int32_t b) {
             return;
         }
         Game::setMapLayerCount(1);
-        map = Game::buildShortTable3(cells, size);
+        map = Game::buildMapLayer(cells, size);
     } else {
         const int32_t low = std::min(a, b), high = std::max(a, b);
         ByteArray* lowCells = Game::readPackEntry(2 * low);

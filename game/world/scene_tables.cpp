@@ -28,6 +28,7 @@
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/runtime_access.h"
 
 namespace {
@@ -217,6 +218,10 @@ void Game::parseSceneData(ByteArray* data) {
         }
     });
     traceOrphans(trace, orphans);
+    // The level's actors and the player find their kind here by number: none at all is damage.
+    if (groups == 0)
+        mrc::reportDataFault("Game::parseSceneData", QXLibBase::lastEntryName(),
+                             "holds no kind: the level's actors and the player have no boxes or actions");
 
     // The kinds' values are the packed kind records that getPackedShort reads: one storage.
     Game::tables.s_summaryTable = newShorts(values);
@@ -276,6 +281,10 @@ void Game::parseSceneDataB(ByteArray* data) {
         }
     });
     traceOrphans(trace, orphans);
+    // The player's items find their attacks here by number: none at all is damage.
+    if (groups == 0)
+        mrc::reportDataFault("Game::parseSceneDataB", QXLibBase::lastEntryName(),
+                             "holds no item's attack sequences: the player's attacks do nothing");
 
     newShortTable(groups, 2, Game::playerStatics.s_upgradeOffered);
     newShortTable(groups, 2, motionTables.s_itemOffsets);
