@@ -193,7 +193,9 @@ void Game::placeLevelObjects(int32_t level) {
     buildGrid();
     parsePaintEntries(readPackEntry(2));
     parseSceneDataB(readPackEntry(3));
-    parseSceneData(readPackEntry(4));
+    ByteArray* kinds = readPackEntry(4);
+    p.kindsEntry = lastEntryName();
+    parseSceneData(kinds);
     parseSceneDataC(readPackEntry(5));
     parseParticleTypes(readPackEntry(6));
     p.data = readPackEntry(level + kObjectRecordsEntry);

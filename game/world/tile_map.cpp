@@ -233,9 +233,9 @@ ObjectArray* Game::buildMapLayers(ByteArray* cells0, ByteArray* size0, ByteArray
     int32_t kept = 0;
     if (has0 && holdsCells(kMapReader, cells0, w0, h0, 0, true))
         kept = has1 && holdsCells(kMapReader, cells1, w1, h1, 1, false) ? 2 : 1;
-    // The ground kept, a corner of no cells is no map either.
-    if (kept == 1) sayEmpty(kMapReader, w0, h0, 0, true);
-    if (kept == 2 && (w == 0 || h == 0))
+    // The ground kept, one of no cells, or a common corner of none, is no map either.
+    if (kept >= 1 && (w0 == 0 || h0 == 0)) sayEmpty(kMapReader, w0, h0, 0, true);
+    else if (kept == 2 && (w == 0 || h == 0))
         layerFault(true, kMapReader, 0, "%s (layer 1: %s): their common corner holds no cells", line.c_str(),
                    g_layerEntries[1].c_str());
     // Either header may be the damaged one: the line names both (a layer left out has said why).

@@ -614,6 +614,37 @@ TEST_F(CourtyardPlacementTest, NoSampleLevelHoldsAShortRecord) {
         for (CObject* o : placedObjects()) o->update();
         for (const std::string& line : log.lines()) EXPECT_EQ(line.find("values"), std::string::npos) << line;
     }
+    EXPECT_FALSE(mrc::dataStopped());
+}
+
+// A level cannot be played without its player: records that place none, or none at all, stop
+// the run with the line naming the records' entry (the placement itself goes on, leaving nothing
+// pending). The records of an actor alone:
+TEST_F(CourtyardPlacementTest, RecordsWithoutThePlayerStopTheRunNamingTheirEntry) {
+    LevelStream s;
+    object(s, ObjectType::kActor, 20, 200, 96, zeros(13));
+    ASSERT_TRUE(sampleWithCourtyardRecords(s.bytes).save(m_root / "data" / formats::kArchiveFileName));
+    ResourceArchive::statics = {};
+    ::testing::internal::CaptureStderr();
+    Game::levelSetup.s_levelSetupKind = 0;
+    Game::placeLevelObjects(0);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(app()->getPendingException(), nullptr);
+    EXPECT_EQ(mrc::ApplicationImpl::getInstance()->dataStop(),
+              "Game::placeLevelObjects: entry 7 of /pack09: level 0 has no player record");
+}
+
+// ... and no records at all: the entry is empty, named all the same.
+TEST_F(CourtyardPlacementTest, ALevelWithoutRecordsStopsTheRunNamingTheirEntry) {
+    ASSERT_TRUE(sampleWithCourtyardRecords({}).save(m_root / "data" / formats::kArchiveFileName));
+    ResourceArchive::statics = {};
+    ::testing::internal::CaptureStderr();
+    Game::levelSetup.s_levelSetupKind = 0;
+    Game::placeLevelObjects(0);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(app()->getPendingException(), nullptr);
+    EXPECT_EQ(mrc::ApplicationImpl::getInstance()->dataStop(),
+              "Game::placeLevelObjects: entry 7 of /pack09: level 0 has no object records");
 }
 
 // An actor's kind indexes the kind tables of the level's scene data: two actors of a kind the
@@ -633,8 +664,8 @@ TEST_F(CourtyardPlacementTest, AnActorOfAKindTheLevelLacksIsMadeOfTheFirstKind) 
     EXPECT_EQ(app()->getPendingException(), nullptr);
     const std::vector<std::string> lines = log.lines();
     EXPECT_EQ(countWith(lines, "of kind"), 1) << testing::PrintToString(lines);
-    EXPECT_TRUE(log.contains("Game::placeLevelObjects: entry 7 of /pack09: type-5 object 20 is of kind 40 of the level's "
-                             "9: it is made of kind 0"));
+    EXPECT_TRUE(log.contains("Game::placeLevelObjects: entry 7 of /pack09: type-5 object 20 is of kind 40 of the 9 of "
+                             "entry 4 of /pack09: it is made of kind 0"));
     ObjectArray* actors = Game::objects.s_type5Objects;
     ASSERT_EQ(lengthOf(actors), 2);
     for (int32_t i = 0; i < 2; ++i)
