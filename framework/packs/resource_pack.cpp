@@ -84,6 +84,9 @@ void GameBase::loadResourceFile(String* name) {
         return;
     }
     s.packCompressed = flag == 1;
+    // Its entries could not be unpacked: none of them reads.
+    if (s.packCompressed && !QXLibConfig::packsUseLzma())
+        mrc::reportDataFault("Game::loadResourceFile", nameOf(name), "its flag marks it compressed, which the game's packs never are");
     IntArray* offsets = om()->newIntArray(count);
     if (!offsets) return;
     for (int32_t i = 0; i < count; ++i) {

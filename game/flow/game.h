@@ -961,6 +961,9 @@ public:
     static void initResources();
     // Slot i of a sprite table; null for an empty slot or one outside the table.
     static ASprite* spriteIn(ObjectArray* sprites, int32_t slot);
+    // The pack entry the sprite of the sprite slots was read from (getSprite), as the faults found
+    // in it name it; "" for a sprite of none of them.
+    static std::string spriteEntry(ASprite* sprite);
     static void startSequence(ObjectArray* script, bool enterLoading, int32_t progressFrom, int32_t progressTo);
     static void startLoadingStep(int32_t list, bool enterLoading);
     void updateStartup();

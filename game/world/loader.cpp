@@ -2,6 +2,7 @@
 // the release lists, sprite loading and the touch-control images.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
@@ -190,6 +191,21 @@ ASprite* Game::loadSprite(ASprite* sprite, int32_t pack, int32_t entry, int32_t 
     return sprite;
 }
 
+namespace {
+
+// The pack entry each sprite slot's sprite was read from, by slot.
+std::vector<std::string> g_spriteEntries;
+
+}  // namespace
+
+std::string Game::spriteEntry(ASprite* sprite) {
+    ObjectArray* sprites = stateStatics.s_sprites;
+    for (int32_t slot = 0; !isNull(sprite) && slot < lengthOf(sprites); ++slot)
+        if (sprites->elements()[slot] == sprite && std::size_t(slot) < g_spriteEntries.size())
+            return g_spriteEntries[std::size_t(slot)];
+    return {};
+}
+
 ASprite* Game::getSprite(int32_t pack, int32_t slot, int32_t entry, int32_t palette, int32_t flags,
                          ObjectArray* sprites) {
     if (isNull(sprites) || slot < 0 || slot >= sprites->length) {
@@ -200,6 +216,12 @@ ASprite* Game::getSprite(int32_t pack, int32_t slot, int32_t entry, int32_t pale
     const bool readable = flowStatics.s_loadPack == pack && entry > flowStatics.s_loadPackEntry;
     const bool reads = !isLoaded(sprite);
     if (!readable && reads) openLoaderPack(pack);
+    if (reads && sprites == stateStatics.s_sprites) {
+        String* packName = GameBase::statics.packName;
+        if (g_spriteEntries.size() <= std::size_t(slot)) g_spriteEntries.resize(std::size_t(slot) + 1);
+        g_spriteEntries[std::size_t(slot)] =
+            "entry " + std::to_string(entry) + " of " + (isNull(packName) ? "pack " + std::to_string(pack) : packName->toStdString());
+    }
     sprite = loadSprite(sprite, pack, entry, palette, flags, false);
     storeIn(sprites, slot, sprite);
     // The pack reads forwards only: a sprite that kept its data read nothing, and marking its

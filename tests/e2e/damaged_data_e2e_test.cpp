@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
+#include <sstream>
 
 #include "tests/e2e/veltrano_run.h"
 #include "tools/formats/byte_writer.h"
@@ -139,7 +140,22 @@ struct StartDamage {
     const char* name;
     void (*damage)(formats::ArchiveWriter&);
     const char* line;  // after "veltrano: <data>/data.bar cannot be used: "
+    // The readers that met the damage first may say it before the stop, naming this; null: the
+    // stop's line is the only one.
+    const char* before = nullptr;
 };
+
+// The emblem sprite (entry 0 of pack 1) changed as `change` says.
+template <void (*change)(std::vector<uint8_t>&)>
+void emblem(formats::ArchiveWriter& archive) {
+    std::vector<uint8_t> bytes = sample_data::packEntries(archive.find("pack01")->data).at(0);
+    change(bytes);
+    sample_data::setPackEntry(archive, sample_data::kStartupPack, 0, bytes);
+}
+void emptyBytes(std::vector<uint8_t>& bytes) { bytes.clear(); }
+void zeroBytes(std::vector<uint8_t>& bytes) { std::fill(bytes.begin(), bytes.end(), uint8_t(0)); }
+
+constexpr const char* kNoEmblem = "Game::updateStartup: entry 0 of /pack01: the emblem has no animation to show";
 
 const StartDamage kStartDamage[] = {
     {"ConstantsCutShort",
@@ -161,6 +177,28 @@ const StartDamage kStartDamage[] = {
          sample_data::setPackEntry(archive, sample_data::kStartupPack, 0, emblem);
      },
      "ASprite::load: entry 0 of /pack01: "},
+    // Missing from the index, or a file of no constants: the start used to go on for ever.
+    {"ConstantsMissingFromTheIndex", [](formats::ArchiveWriter& archive) { archive.find("constants.bin")->name = u"constants.bim"; },
+     "StaticClass: /constants.bin: is missing"},
+    {"ConstantsZeroFilled",
+     [](formats::ArchiveWriter& archive) {
+         std::vector<uint8_t>& bytes = archive.find("constants.bin")->data;
+         std::fill(bytes.begin(), bytes.end(), uint8_t(0));
+     },
+     "StaticClass: /constants.bin: claims no constants"},
+    // An emblem that cannot animate, however it came to be: the start-up waited for its end for ever.
+    {"EmblemEmptied", emblem<emptyBytes>, kNoEmblem, "/pack01"},
+    {"EmblemZeroFilled", emblem<zeroBytes>, kNoEmblem},
+    {"StartupPackMarkedCompressed", [](formats::ArchiveWriter& archive) { archive.find("pack01")->data.at(0) = 1; },
+     kNoEmblem, "/pack01"},
+    {"StartupPackTableCut",
+     [](formats::ArchiveWriter& archive) {
+         std::vector<uint8_t>& pack = archive.find("pack01")->data;
+         pack.resize(2 + 4 * (pack.at(1) / 2));
+     },
+     kNoEmblem, "/pack01"},
+    {"StartupPackMissingFromTheIndex", [](formats::ArchiveWriter& archive) { archive.find("pack01")->name = u"pack0l"; },
+     kNoEmblem, "/pack01"},
 };
 
 void PrintTo(const StartDamage& damage, std::ostream* out) { *out << damage.name; }
@@ -182,8 +220,19 @@ protected:
 TEST_P(VeltranoStartDamage, EndsAtOnceWithOneLineAndCodeThree) {
     RunResult r = runSplit(VELTRANO_EXECUTABLE, args("", {"--headless", "--fixed-step", "33", "--frames", "600"}));
     EXPECT_EQ(r.exitCode, 3) << r.errors;
-    EXPECT_EQ(r.errors.rfind(expectedStart(), 0), 0u) << r.errors;
-    EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << "one line\n" << r.errors;
+    if (!GetParam().before) {
+        EXPECT_EQ(r.errors.rfind(expectedStart(), 0), 0u) << r.errors;
+        EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << "one line\n" << r.errors;
+        return;
+    }
+    // The stop's line last; each before it names the damaged pack (by its number, as the sprite
+    // loader does, or its name).
+    const std::size_t stop = ("\n" + r.errors).rfind("\n" + expectedStart());
+    ASSERT_NE(stop, std::string::npos) << r.errors;
+    EXPECT_EQ(r.errors.find('\n', stop), r.errors.size() - 1) << "the last line\n" << r.errors;
+    std::istringstream before(r.errors.substr(0, stop));
+    for (std::string line; std::getline(before, line);)
+        EXPECT_THAT(line, ::testing::AnyOf(HasSubstr(GetParam().before), HasSubstr(" pack 1 "))) << r.errors;
 }
 
 TEST_P(VeltranoStartDamage, InAWindowClosesItself) {
