@@ -165,7 +165,7 @@ TEST_F(ResourcePacks, TheLastEntryReadIsNamedUntilAReadFailsOrThePackCloses) {
     EXPECT_EQ(read(1), sixEntry(1));
     EXPECT_EQ(QXLibBase::lastEntryName(), "entry 1 of /pack");
     EXPECT_TRUE(readsNull(2));
-    EXPECT_EQ(QXLibBase::lastEntryName(), "entry 1 of /pack") << "an empty entry is no read";
+    EXPECT_EQ(QXLibBase::lastEntryName(), "entry 2 of /pack") << "an empty entry read in its turn is named";
     EXPECT_EQ(read(5), sixEntry(5));
     EXPECT_EQ(QXLibBase::lastEntryName(), "entry 5 of /pack");
     QXLibBase::closePack();

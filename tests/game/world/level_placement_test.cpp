@@ -600,6 +600,17 @@ protected:
     void saveData() override {
         ASSERT_TRUE(sample_data::buildArchive().save(m_root / "data" / formats::kArchiveFileName));
     }
+    // Level 0 placed from `records`: the stop's line, "" for none (a run stops once: one a test).
+    std::string stopPlacing(const std::vector<uint8_t>& records) {
+        EXPECT_TRUE(sampleWithCourtyardRecords(records).save(m_root / "data" / formats::kArchiveFileName));
+        ResourceArchive::statics = {};
+        ::testing::internal::CaptureStderr();
+        Game::levelSetup.s_levelSetupKind = 0;
+        Game::placeLevelObjects(0);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(app()->getPendingException(), nullptr);
+        return mrc::ApplicationImpl::getInstance()->dataStop();
+    }
 };
 
 // The sample's records are whole, and what the game makes itself (the serpent's scales, rooms of
@@ -617,34 +628,17 @@ TEST_F(CourtyardPlacementTest, NoSampleLevelHoldsAShortRecord) {
     EXPECT_FALSE(mrc::dataStopped());
 }
 
-// A level cannot be played without its player: records that place none, or none at all, stop
-// the run with the line naming the records' entry (the placement itself goes on, leaving nothing
-// pending). The records of an actor alone:
+// A level cannot be played without its player: records that place none, or none at all (the
+// entry empty, named all the same), stop the run with the line naming the records' entry; the
+// placement itself goes on, leaving nothing pending.
 TEST_F(CourtyardPlacementTest, RecordsWithoutThePlayerStopTheRunNamingTheirEntry) {
     LevelStream s;
     object(s, ObjectType::kActor, 20, 200, 96, zeros(13));
-    ASSERT_TRUE(sampleWithCourtyardRecords(s.bytes).save(m_root / "data" / formats::kArchiveFileName));
-    ResourceArchive::statics = {};
-    ::testing::internal::CaptureStderr();
-    Game::levelSetup.s_levelSetupKind = 0;
-    Game::placeLevelObjects(0);
-    ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(app()->getPendingException(), nullptr);
-    EXPECT_EQ(mrc::ApplicationImpl::getInstance()->dataStop(),
-              "Game::placeLevelObjects: entry 7 of /pack09: level 0 has no player record");
+    EXPECT_EQ(stopPlacing(s.bytes), "Game::placeLevelObjects: entry 7 of /pack09: level 0 has no player record");
 }
 
-// ... and no records at all: the entry is empty, named all the same.
 TEST_F(CourtyardPlacementTest, ALevelWithoutRecordsStopsTheRunNamingTheirEntry) {
-    ASSERT_TRUE(sampleWithCourtyardRecords({}).save(m_root / "data" / formats::kArchiveFileName));
-    ResourceArchive::statics = {};
-    ::testing::internal::CaptureStderr();
-    Game::levelSetup.s_levelSetupKind = 0;
-    Game::placeLevelObjects(0);
-    ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(app()->getPendingException(), nullptr);
-    EXPECT_EQ(mrc::ApplicationImpl::getInstance()->dataStop(),
-              "Game::placeLevelObjects: entry 7 of /pack09: level 0 has no object records");
+    EXPECT_EQ(stopPlacing({}), "Game::placeLevelObjects: entry 7 of /pack09: level 0 has no object records");
 }
 
 // An actor's kind indexes the kind tables of the level's scene data: two actors of a kind the

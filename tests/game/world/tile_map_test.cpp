@@ -48,6 +48,17 @@ ObjectArray* grid(std::initializer_list<Ints> columns) {
     return g;
 }
 
+// The line said is `line`, whose "%s" (the sizes' trace, made of the game's texts) stands for any text.
+void expectLine(const std::string& said, const std::string& line) {
+    const std::size_t gap = line.find("%s");
+    if (gap == std::string::npos) {
+        EXPECT_EQ(said, line);
+        return;
+    }
+    EXPECT_EQ(said.substr(0, gap), line.substr(0, gap));
+    EXPECT_TRUE(said.ends_with(line.substr(gap + 2))) << said;
+}
+
 class TileMapTest : public mrc::test::WorldTest {
 protected:
     void SetUp() override {
@@ -124,15 +135,8 @@ TEST_F(TileMapTest, AFaultOfTheLayersIsOneLineNamingItsSizeHeadersEntry) {
         Game::nameMapLayerEntries("entry 1 of /m", "entry 3 of /m");
         EXPECT_EQ(lengthOf(Game::buildMapLayers(c.cells0, c.size0, c.cells1, c.size1)), c.layers);
         const std::string said = testing::internal::GetCapturedStderr();
-        const std::string line = std::string(c.line) + "\n";
-        const std::size_t gap = line.find("%s");
-        if (gap == std::string::npos) {
-            EXPECT_EQ(said, line);
-        } else {
-            EXPECT_EQ(said.substr(0, gap), line.substr(0, gap));
-            EXPECT_TRUE(said.ends_with(line.substr(gap + 2))) << said;
-            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-        }
+        expectLine(said, std::string(c.line) + "\n");
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     }
     Game::nameMapLayerEntries("", "");
 }
@@ -180,14 +184,7 @@ TEST_P(TileMapGroundTest, AMapWithoutItsGroundStopsTheRunNamingItsHeader) {
         return;
     }
     EXPECT_TRUE(mrc::dataStopped());
-    const std::string stop = mrc::ApplicationImpl::getInstance()->dataStop(), line = c.stop;
-    const std::size_t gap = line.find("%s");
-    if (gap == std::string::npos) {
-        EXPECT_EQ(stop, line);
-    } else {
-        EXPECT_EQ(stop.substr(0, gap), line.substr(0, gap));
-        EXPECT_TRUE(stop.ends_with(line.substr(gap + 2))) << stop;
-    }
+    expectLine(mrc::ApplicationImpl::getInstance()->dataStop(), c.stop);
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "the stop's line alone\n" << said;
 }
 
