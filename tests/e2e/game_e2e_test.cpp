@@ -38,7 +38,9 @@ protected:
     }
 };
 
+// On the sample data: an archive without the start-up's emblem is one the start-up cannot end.
 TEST_F(VeltranoGame, VeltranoEndsOnItsOwnAfterTheFramesAsked) {
+    ASSERT_TRUE(sample_data::buildArchive().save(m_dir / "data" / formats::kArchiveFileName));
     RunResult r = run(VELTRANO_EXECUTABLE, args("", {"--headless", "--frames", "25"}), env());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.count("ApplicationImpl::flushScreen(): 25 frames presented, closing"), 1u) << r.output;
