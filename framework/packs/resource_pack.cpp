@@ -85,6 +85,9 @@ void GameBase::loadResourceFile(String* name) {
         return;
     }
     s.packCompressed = flag == 1;
+    // Its entries could not be unpacked: none of them reads.
+    if (s.packCompressed && !QXLibConfig::packsUseLzma())
+        mrc::reportDataFault("Game::loadResourceFile", nameOf(name), "its flag marks it compressed, which the game's packs never are");
     IntArray* offsets = om()->newIntArray(count);
     if (!offsets) return;
     for (int32_t i = 0; i < count; ++i) {
@@ -117,7 +120,11 @@ ByteArray* QXLibBase::readPackEntry(int32_t n) {
         return nullptr;
     const int32_t* offsets = s.packOffsets->elements();
     int64_t size = int64_t(offsets[n + 1]) - offsets[n];
-    if (size == 0) return nullptr;
+    if (size == 0) {
+        // Read in its turn, an empty entry is passed (the stream is at its end already).
+        if (n == s.packNextEntry) s.packNextEntry = n + 1;
+        return nullptr;
+    }
     if (size < 0) {
         mrc::reportDataFault("QXLib::readPackEntry", entry, "a negative size (%lld)", static_cast<long long>(size));
         return nullptr;

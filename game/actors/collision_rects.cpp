@@ -55,14 +55,13 @@ void setRect(IntArray* out, int32_t x, int32_t y, int32_t w, int32_t h) {
     JArray::setInt(out, 3, h);
 }
 
-// Row `row` of the kind box table, box 1 in play mode 2 and box 0 otherwise, at the object.
+// Row `row` of the kind box table, box 1 in play mode 2 and box 0 otherwise, at the object. A kind
+// the scene data lacks (its entry damaged) has an empty box there, which meets nothing.
 void kindBox(IntArray* out, CObject* o, int32_t row) {
-    auto* boxes = static_cast<ObjectArray*>(JArray::getRef(Game::motionTables.s_kindBoxes, row));
-    auto* box = static_cast<ShortArray*>(
-        JArray::getRef(boxes, Game::stateStatics.s_playMode == PlayMode::kSideView ? 1 : 0));
-    setRect(out, JArray::getShort(box, 0) + (o->m_sprite->x >> kFixed),
-            JArray::getShort(box, 1) + (o->m_sprite->y >> kFixed), JArray::getShort(box, 2),
-            JArray::getShort(box, 3));
+    auto* boxes = mrc::elementOrNull<ObjectArray>(Game::motionTables.s_kindBoxes, row);
+    auto* box = mrc::elementOrNull<ShortArray>(boxes, Game::stateStatics.s_playMode == PlayMode::kSideView ? 1 : 0);
+    auto field = [box](int32_t i) { return i < lengthOf(box) ? JArray::getShort(box, i) : 0; };
+    setRect(out, field(0) + (o->m_sprite->x >> kFixed), field(1) + (o->m_sprite->y >> kFixed), field(2), field(3));
 }
 
 // While the player hangs or climbs (state 10), its box is the one below its position.
@@ -225,7 +224,7 @@ bool CObject::updatePlayerAttachment() {
     Statics& s = statics;
     auto* map = mrc::elementOrNull<ObjectArray>(s.s_layerMaps, param(TileLayerField::kSlot));  // none without a slot
     const int32_t w = (isNull(map) ? 0 : map->length) * kCell;
-    auto* column = isNull(map) ? nullptr : static_cast<JArray*>(JArray::getRef(map, 0));
+    auto* column = mrc::elementOrNull<JArray>(map, 0);
     const int32_t h = (isNull(column) ? 0 : column->length) * kCell;
     const int32_t ox = m_sprite->x >> kFixed, oy = m_sprite->y >> kFixed;
     const int32_t px = (player->m_sprite->x >> kFixed) - s.s_boxOffsetX;

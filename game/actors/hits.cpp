@@ -37,12 +37,18 @@ constexpr int32_t kOffScreenBit = 0x10000;
 
 // Step `step` of the selected item's attack records (a short[]), or null.
 JArray* attackRecord(int32_t step) {
-    auto* perItem = static_cast<ObjectArray*>(JArray::getRef(Game::levelData.s_attackRecords, Game::objects.s_currentItem));
-    return isNull(perItem) ? nullptr : static_cast<JArray*>(JArray::getRef(perItem, step));
+    auto* perItem = mrc::elementOrNull<ObjectArray>(Game::levelData.s_attackRecords, Game::objects.s_currentItem);
+    return mrc::elementOrNull<JArray>(perItem, step);
+}
+
+// A field of a step's record; `absent` for a step or field the item's records lack.
+int32_t attackField(int32_t step, int32_t i, int32_t absent) {
+    JArray* record = attackRecord(step);
+    return i < lengthOf(record) ? JArray::getShort(record, i) : absent;
 }
 
 // The kind of sub-step `sub` of the running attack (element 11 + sub of its record).
-int32_t stepKind(int32_t sub) { return sub < 0 ? -1 : JArray::getShort(attackRecord(cs().s_itemSequence), 11 + sub); }
+int32_t stepKind(int32_t sub) { return sub < 0 ? -1 : attackField(cs().s_itemSequence, 11 + sub, -1); }
 
 void face(int32_t direction) { cs().s_inputDirection = cs().s_moveDirection = direction; }
 
@@ -174,7 +180,7 @@ void CObject::actOnList(CObject* attacker, ObjectArray* list, int32_t event, int
 void CObject::playerAttackStep(CObject* player, ObjectArray* list, int32_t count, int32_t step) {
     if (isNull(player)) return;
     const int32_t strength =
-        step == 0 && statics.s_playerState == PlayerState::kAim ? 2 : JArray::getShort(attackRecord(step), 6);
+        step == 0 && statics.s_playerState == PlayerState::kAim ? 2 : attackField(step, 6, 0);
     if (Game::objects.s_currentItem == 3 && step != 6) {
         // The thrown item hits what the player's target keeps in its route table row.
         auto* kept = static_cast<ObjectArray*>(JArray::getRef(statics.s_kindHitTables, player->param(PARAM_SUBKIND)));

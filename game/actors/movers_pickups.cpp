@@ -46,7 +46,7 @@ struct Footprint {
 Footprint footprintOf(CObject* o) {
     auto* map = mrc::elementOrNull<ObjectArray>(CObject::statics.s_layerMaps, o->param(TileLayerField::kSlot));
     if (isNull(map)) return {0, 0};
-    auto* column = static_cast<JArray*>(JArray::getRef(map, 0));
+    auto* column = mrc::elementOrNull<JArray>(map, 0);  // none in a footprint of no cells
     return {map->length, isNull(column) ? 0 : column->length};
 }
 

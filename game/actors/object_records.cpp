@@ -103,7 +103,7 @@ void Game::addVisibleMovers(ObjectArray* list) {
         if (isNull(map)) continue;
         const int32_t x = mover->m_sprite->x >> kFixed, y = mover->m_sprite->y >> kFixed;
         const int32_t w = map->length * kCell;
-        const int32_t h = lengthOf(static_cast<JArray*>(JArray::getRef(map, 0))) * kCell;
+        const int32_t h = lengthOf(mrc::elementOrNull<JArray>(map, 0)) * kCell;  // none without columns
         if (x + w < cx || cx + kScreenWidth < x || y + h < cy || cy + kScreenHeight < y) continue;
         addToObjectLists(mover);
     }

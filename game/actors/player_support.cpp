@@ -3,6 +3,7 @@
 // floor, the free space it reaches, snapping onto an edge and settling, scripted relocation and
 // the control of a pushed vehicle. Game thread only.
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "framework/core/directions.h"
@@ -59,9 +60,9 @@ int32_t facingOffsetX() {
 
 // The attack sequence record of the selected item and attack kind (a short[]), or null.
 JArray* sequenceRecord() {
-    auto* perItem = static_cast<ObjectArray*>(JArray::getRef(Game::levelData.s_attackRecords, Game::objects.s_currentItem));
-    if (isNull(perItem)) return nullptr;
-    return static_cast<JArray*>(JArray::getRef(perItem, cs().s_itemSequence));
+    // An item or a kind the level's attack sequences lack (their entry damaged) has none.
+    auto* perItem = mrc::elementOrNull<ObjectArray>(Game::levelData.s_attackRecords, Game::objects.s_currentItem);
+    return mrc::elementOrNull<JArray>(perItem, cs().s_itemSequence);
 }
 
 // Rows of the grid in use; 0 without one.
@@ -154,9 +155,14 @@ bool CObject::canPlayerFit() {
 
 void CObject::tryMove(int32_t offsetX, int32_t offsetY, int32_t w, int32_t h, int32_t mask) {
     if (isNull(m_sprite)) return;
-    // Cells past the grid's last row read as blocked: stop there instead of falling for ever.
-    const int32_t bottom = gridRows() * kCell;
-    while (!canMoveTo(this, offsetX, offsetY, w, h, mask) && (m_sprite->y >> kFixed) - offsetY < bottom)
+    // Cells past the grid's last row read as blocked: stop there instead of falling for ever. The
+    // descent is a row at a time and at most the map's rows, and never past the largest position,
+    // whatever a damaged record puts in the start or the box (a box above the map stays there).
+    const int32_t rows = gridRows(), bottom = rows * kCell;
+    for (int32_t step = 0; step < rows && m_sprite->y <= INT32_MAX - (kCell << kFixed) &&
+                           int64_t{m_sprite->y >> kFixed} - offsetY < bottom &&
+                           !canMoveTo(this, offsetX, offsetY, w, h, mask);
+         ++step)
         m_sprite->y += kCell << kFixed;
     m_sprite->y = Game::cellTopOf(m_sprite->x >> kFixed, m_sprite->y >> kFixed) << kFixed;
 }

@@ -163,8 +163,8 @@ void Game::stepMoverRoute(CObject* mover, int32_t n, bool useWait) {
     int32_t columns = 0, rows = 0;
     if (!isNull(footprint)) {
         columns = footprint->length;
-        auto* first = static_cast<JArray*>(JArray::getRef(footprint, 0));
-        rows = isNull(first) ? 0 : first->length;
+        // A footprint of no columns (its size header 0 x 0) has no rows either.
+        rows = lengthOf(mrc::elementOrNull<JArray>(footprint, 0));
     }
     mover->moveTowards((pointValue(target, 0) - columns * 16) << kFixed, (pointValue(target, 1) - rows * 16) << kFixed,
                        TileLayerField::kSpeedX, TileLayerField::kSpeedY, 0);

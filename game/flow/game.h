@@ -490,8 +490,13 @@ public:
     // The background buffer brought to the view origin (x, y): exposed strips only when the
     // last view overlaps, else the whole view.
     static void repaintMapBuffer(ObjectArray* layers, ObjectArray* sprites, int32_t x, int32_t y);
-    static void paintClippedFrame(Graphics* g, ObjectArray* layer, ASprite* sprite, int32_t x, int32_t y,
+    // Each cell of the layer in view painted as a frame of the sprite; false when a cell names a
+    // frame the sprite lacks (not painted).
+    static bool paintClippedFrame(Graphics* g, ObjectArray* layer, ASprite* sprite, int32_t x, int32_t y,
                                   int32_t screenX, int32_t screenY, int32_t w, int32_t h);
+    // The pack entry of the cells of the footprint in slot `slot` of the level's layer maps, as
+    // the faults found in them name it ("" for none).
+    static std::string footprintCellsEntry(int32_t slot);
     // The instance's current frame (its still frame without animation) / frame 0 of its
     // animation at its pixel position, in the shared frame rectangle.
     static IntArray* instanceRectTemp(ASpriteInstance* instance);
@@ -961,6 +966,9 @@ public:
     static void initResources();
     // Slot i of a sprite table; null for an empty slot or one outside the table.
     static ASprite* spriteIn(ObjectArray* sprites, int32_t slot);
+    // The pack entry the sprite of the sprite slots was read from (getSprite), as the faults found
+    // in it name it; "" for a sprite of none of them.
+    static std::string spriteEntry(ASprite* sprite);
     static void startSequence(ObjectArray* script, bool enterLoading, int32_t progressFrom, int32_t progressTo);
     static void startLoadingStep(int32_t list, bool enterLoading);
     void updateStartup();
@@ -1217,6 +1225,8 @@ public:
     // Makes entry `entry` of pack `pack` readable (the forward-only rule) and reads it.
     static ByteArray* readLoaderEntry(int32_t pack, int32_t entry);
     static void openLoaderPack(int32_t pack);
+    // "entry N of /packNN" for an entry of a loader pack, as its faults name it.
+    static std::string loaderEntryName(int32_t pack, int32_t entry);
     // Fills text slot `slot` from a text pack entry; a pack that does not hold its own table and
     // texts leaves the slot as it was. Returns the text bytes (the entry when nothing loaded).
     static ByteArray* loadTextPack(int32_t slot, ByteArray* data);
@@ -1417,6 +1427,9 @@ public:
                                        const std::string& sizeEntry0, const std::string& sizeEntry1);
     // Its faults name the thread's entry (mrc::currentDataEntry()): its readers read the size header last.
     static ObjectArray* buildShortTable3(ByteArray* cells, ByteArray* size);
+    // The level map of one layer: as buildShortTable3, but a level cannot be played without it (a
+    // layer left out or of no cells stops the run).
+    static ObjectArray* buildMapLayer(ByteArray* cells, ByteArray* size);
     // The flag grid of one layer (types: the tile sprite's type byte per animation).
     static ObjectArray* buildShortTable(ObjectArray* layer, ByteArray* types);
     static ObjectArray* buildShortTableFromLayers(ObjectArray* layers, ByteArray* types0, ByteArray* types1);

@@ -80,9 +80,11 @@ void Game::repaintMapBuffer(ObjectArray* layers, ObjectArray* sprites, int32_t x
     t.bgOriginY = y;
 }
 
-void Game::paintClippedFrame(Graphics* g, ObjectArray* layer, ASprite* sprite, int32_t x, int32_t y,
+bool Game::paintClippedFrame(Graphics* g, ObjectArray* layer, ASprite* sprite, int32_t x, int32_t y,
                              int32_t screenX, int32_t screenY, int32_t w, int32_t h) {
-    if (isNull(layer) || noGraphics(g)) return;
+    if (isNull(layer) || noGraphics(g)) return true;
+    const int32_t frames = isNull(sprite) ? 0 : lengthOf(sprite->frameModuleCount);
+    bool whole = true;
     int32_t cx = g->getClipX(), cy = g->getClipY(), cw = g->getClipWidth(), ch = g->getClipHeight();
     g->setClip(screenX, screenY, w, h);
     int32_t c1 = std::min((x + w) / kCell, layer->length - 1);
@@ -92,10 +94,12 @@ void Game::paintClippedFrame(Graphics* g, ObjectArray* layer, ASprite* sprite, i
         int32_t r1 = std::min((y + h) / kCell, column->length - 1);
         for (int32_t r = std::max(y / kCell, 0); r <= r1; ++r) {
             int32_t v = column->elements()[r];
-            if (v >= 0) paintFrameWithGraphics(sprite, g, v, screenX + kCell * c - x, screenY + kCell * r - y, 0);
+            if (v >= frames) whole = false;
+            else if (v >= 0) paintFrameWithGraphics(sprite, g, v, screenX + kCell * c - x, screenY + kCell * r - y, 0);
         }
     }
     g->setClip(cx, cy, cw, ch);
+    return whole;
 }
 
 // The shared frame rectangle, zeroed.

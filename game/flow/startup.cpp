@@ -12,6 +12,7 @@
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/runtime_access.h"
 
 namespace {
@@ -149,7 +150,15 @@ void Game::updateStartup() {
             break;
         case 2:
             runToCompletion();
-            if (ASpriteInstance* logo = emblem()) logo->setAnimLoop(0, 0);
+            if (ASpriteInstance* logo = emblem()) {
+                // The start-up waits for the emblem's animation to end: one without frames (its
+                // sprite missing, empty or unreadable) would keep it waiting for ever.
+                int32_t first = 0;
+                if (isNull(logo->sprite) || logo->sprite->animFrames(0, first) == 0)
+                    mrc::stopOnDataFault("Game::updateStartup", Game::spriteEntry(logo->sprite),
+                                         "the emblem has no animation to show: the start-up cannot end");
+                logo->setAnimLoop(0, 0);
+            }
             break;
         case 3: {
             ASpriteInstance* logo = emblem();

@@ -60,6 +60,11 @@ void Game::showUpgradePanel(int32_t mode) {
 
 void Game::stepUpgradePurchase() {
     LayoutStatics& l = layouts;
+    // The points are the player's: without one there is nothing to buy with.
+    if (player() == nullptr) {
+        l.s_upgradeAvailable = 0;
+        return;
+    }
     const int32_t column = l.s_upgradeMode != 0 ? 1 : 0;
     const int32_t held = getTimerElapsed(l.s_upgradeHoldTimer);
     int32_t step = held / kStepMs + 1 > kStepMax / kStepUnit ? kStepMax : (held / kStepMs + 1) * kStepUnit;

@@ -185,8 +185,8 @@ void CObject::setActorAnim(int32_t record) {
     setParam(TileLayerField::kSlot, record);
     if (param(TileLayerField::kAnimated) != 1) return;
     auto* maps = static_cast<ObjectArray*>(JArray::getRef(statics.s_layerMaps, record));
-    auto* first = static_cast<ShortArray*>(JArray::getRef(maps, 0));
-    if (isNull(first)) return;
+    auto* first = mrc::elementOrNull<ShortArray>(maps, 0);
+    if (lengthOf(first) == 0) return;  // a footprint of no cells names no animation
     setAnim(JArray::getShort(first, 0));
 }
 

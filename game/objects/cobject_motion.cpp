@@ -18,7 +18,8 @@ namespace {
 
 // Entry i of the short record `index` of a table of short[]; 0 outside.
 int32_t shortOf(ObjectArray* table, int32_t index, int32_t i) {
-    return JArray::getShort(static_cast<ShortArray*>(JArray::getRef(table, index)), i);
+    auto* record = mrc::elementOrNull<ShortArray>(table, index);
+    return i >= 0 && i < lengthOf(record) ? JArray::getShort(record, i) : 0;
 }
 
 int32_t itemOffset(int32_t axis) {

@@ -23,9 +23,9 @@ bool inRing(int32_t item) {
 
 // The sequence record of the current item's current action kind (a short[]), or null.
 JArray* currentSequenceRecord() {
-    auto* perItem = static_cast<ObjectArray*>(JArray::getRef(Game::levelData.s_attackRecords, Game::objects.s_currentItem));
-    if (isNull(perItem)) return nullptr;
-    return static_cast<JArray*>(JArray::getRef(perItem, CObject::statics.s_itemSequence));
+    // An item or a kind the level's attack sequences lack (their entry damaged) has none.
+    auto* perItem = mrc::elementOrNull<ObjectArray>(Game::levelData.s_attackRecords, Game::objects.s_currentItem);
+    return mrc::elementOrNull<JArray>(perItem, CObject::statics.s_itemSequence);
 }
 
 // The sprite loaded for a resource, or null when it is not loaded.

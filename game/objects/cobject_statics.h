@@ -86,6 +86,7 @@ struct CObject::Statics {
     // Layer tables, allocated per level.
     ObjectArray* s_layerMaps;
     ByteArray* s_layerSlotKinds;  // per slot its template key; 255 for an unshared object's slot
+    int32_t s_layerPart;          // the level part whose pack holds the templates (their faults name it)
     ObjectArray* s_layerGroupValues;
     ByteArray* s_layerGroupKeys;  // per group number its group key
     ObjectArray* s_layerMembers;

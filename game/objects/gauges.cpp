@@ -48,7 +48,9 @@ bool underflow(CObject* o, int32_t kind, int32_t maximum, int64_t& value) {
 // ---- Gauges ----
 
 bool CObject::addToGauge(CObject* o, int32_t kind, int32_t delta) {
-    if (delta == 0) return false;
+    // The gauges are an object's values: a level placed without its player (its records damaged,
+    // the run stopping) has none to change.
+    if (delta == 0 || isNull(o)) return false;
     if (!isGaugeKind(kind)) {
         Game::restartTimerOf();
         return false;

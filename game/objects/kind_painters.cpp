@@ -21,6 +21,7 @@
 #include "game/support/object_checks.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/runtime_access.h"
 
 namespace {
@@ -352,8 +353,13 @@ void CObject::paintKind50(Graphics* g, ASpriteInstance* i, IntArray* p) {
     int32_t sx, dx, w, sy, dy, h;
     window(i->x, kScreenWidth, sx, dx, w);
     window(i->y, kScreenHeight, sy, dy, h);
-    if (sprite->tileMode) GameTiles::paintTileLayerA(g, grid, sprite, i, sx, sy, dx, dy, w, h);
-    else Game::paintClippedFrame(g, grid, sprite, sx, sy, dx, dy, w, h);
+    if (sprite->tileMode) {
+        GameTiles::paintTileLayerA(g, grid, sprite, i, sx, sy, dx, dy, w, h);
+    } else if (!Game::paintClippedFrame(g, grid, sprite, sx, sy, dx, dy, w, h)) {
+        mrc::reportDataFault("CObject::paintKind50", Game::footprintCellsEntry(at(p, TileLayerField::kSlot)),
+                             "a cell names a frame past the %d of its sprite: the cell is not painted",
+                             lengthOf(sprite->frameModuleCount));
+    }
 }
 
 // ---- Game's painters of objects ----

@@ -170,7 +170,7 @@ int32_t CObject::getLayerHeight() {
         reportNullPointer();
         return 0;
     }
-    return kCell * lengthOf(static_cast<JArray*>(JArray::getRef(map, 0)));
+    return kCell * lengthOf(mrc::elementOrNull<JArray>(map, 0));  // none without columns
 }
 
 // ---- member lists -------------------------------------------------------------------------------

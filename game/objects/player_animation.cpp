@@ -25,9 +25,8 @@ ASprite* itemSprite(int32_t i) { return static_cast<ASprite*>(JArray::getRef(COb
 
 // The player's current action record (short[]), or null.
 JArray* actionRecord() {
-    auto* perItem =
-        static_cast<ObjectArray*>(JArray::getRef(Game::levelData.s_attackRecords, Game::objects.s_currentItem));
-    return isNull(perItem) ? nullptr : static_cast<JArray*>(JArray::getRef(perItem, CObject::statics.s_itemSequence));
+    auto* perItem = mrc::elementOrNull<ObjectArray>(Game::levelData.s_attackRecords, Game::objects.s_currentItem);
+    return mrc::elementOrNull<JArray>(perItem, CObject::statics.s_itemSequence);
 }
 
 int32_t recordShort(JArray* record, int32_t i) { return isNull(record) ? 0 : JArray::getShort(record, i); }

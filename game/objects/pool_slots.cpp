@@ -1,7 +1,10 @@
 // Free slots of the pools, the group tables and the layer member lists; the strength test; the
 // level-part tables of the layer objects; tile-aligned areas; the release of an object list.
 // A full table is traced and the game goes on: nothing is overwritten.
+#include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "framework/core/game_timers.h"
 #include "framework/core/world_units.h"
@@ -62,8 +65,8 @@ int32_t lastFree(ObjectArray* row) {
 }
 
 int32_t recordField5(ObjectArray* perItem, int32_t record) {
-    auto* r = static_cast<JArray*>(JArray::getRef(perItem, record));
-    return isNull(r) ? 0 : JArray::getShort(r, 5);
+    auto* r = mrc::elementOrNull<JArray>(perItem, record);
+    return lengthOf(r) > 5 ? JArray::getShort(r, 5) : 0;
 }
 
 // Rounds toward minus infinity.
@@ -131,7 +134,7 @@ bool CObject::isFinishedByAction(CObject* o) {
     const int32_t j = o->getScriptValue();
     if (j < 0) return false;
     const int32_t item = Game::objects.s_currentItem;
-    auto* perItem = static_cast<ObjectArray*>(JArray::getRef(Game::levelData.s_attackRecords, item));
+    auto* perItem = mrc::elementOrNull<ObjectArray>(Game::levelData.s_attackRecords, item);
     const int32_t current = recordField5(perItem, statics.s_itemSequence);
     const int32_t other = recordField5(perItem, j);
     int32_t p = current > other ? current : other;
@@ -164,6 +167,13 @@ CObject* CObject::findReadyGroupMember(CObject* o) {
 
 // ---- level parts ------------------------------------------------------------------------------------
 
+std::string Game::footprintCellsEntry(int32_t slot) {
+    ByteArray* keys = CObject::statics.s_layerSlotKinds;
+    if (slot < 0 || slot >= lengthOf(keys)) return {};
+    const int32_t key = JArray::getByte(keys, slot) & 0xFF;
+    return key < CObject::kLayerKeys ? loaderEntryName(CObject::statics.s_layerPart, 2 * key) : std::string();
+}
+
 void Game::loadLevelPart(ObjectArray* list, int32_t part, int32_t gridPart) {
     if (levelSetup.s_levelSetupKind == 4) return;
     const mrc::ReaderReturnCheck check("Game::loadLevelPart");
@@ -171,6 +181,7 @@ void Game::loadLevelPart(ObjectArray* list, int32_t part, int32_t gridPart) {
     const int32_t slots = lengthOf(keys);
 
     // Templates: one round per key, keys in ascending order so that the pack is read forward.
+    CObject::statics.s_layerPart = part;
     openLoaderPack(part);
     int32_t previous = -1;
     for (int32_t round = 0; round < slots; ++round) {

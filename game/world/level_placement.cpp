@@ -233,15 +233,15 @@ void Game::placeLevelObjects(int32_t level) {
     buildGrid();
     parsePaintEntries(readPackEntry(2));
     parseSceneDataB(readPackEntry(3));
-    parseSceneData(readPackEntry(4));
+    ByteArray* kinds = readPackEntry(4);
+    p.kindsEntry = mrc::currentDataEntry();
+    parseSceneData(kinds);
     parseSceneDataC(readPackEntry(5));
     parseParticleTypes(readPackEntry(6));
     p.data = readPackEntry(level + kObjectRecordsEntry);
     levelData.s_recordsEntry = level + kObjectRecordsEntry;
     p.entry = levelRecordsEntry();
     closePack();
-    if (isNull(p.data))
-        mrc::reportDataFault("Game::placeLevelObjects", p.entry, "level %d has no object records", level);
     interaction.s_groupCounts = mrc::newIntArray(kGroups);
     interaction.s_highestGroup = 0;
     p.counters = mrc::newIntArray(6);
@@ -267,8 +267,12 @@ void Game::placeLevelObjects(int32_t level) {
     cs.s_boxWidth = cs.s_boxHeight = cs.s_boxOffsetX = cs.s_boxOffsetY = 0;
     setPlayerClipRect(0, 0, 0, 0);  // the region clip and its flag, off until a type-68 record
 
-    // 4. Creation.
+    // 4. Creation. A level without its player cannot be played: the run stops, naming the records
+    // (the rest of the placement goes on, as every reader copes with an absent player).
     p.createPass();
+    if (isNull(g.s_player))
+        mrc::stopOnDataFault("Game::placeLevelObjects", p.entry, "level %d %s", level,
+                             isNull(p.data) ? "has no object records" : "has no player record");
 
     // 5. The pools.
     g.s_projectiles = createObjectPool20();

@@ -54,6 +54,7 @@ ObjectArray*& listStorage(List l);
 struct Placement {
     ByteArray* data = nullptr;
     std::string entry;  // the pack entry of the records, as the data faults name it
+    std::string kindsEntry;  // the scene data's entry, whose kinds the actors name
     int32_t level = 0;
     int32_t mode = 0;  // the level's load mode
     int32_t counts[kListCount] = {};

@@ -334,9 +334,9 @@ void Placement::placeActor(const Record& r, int32_t&) {
     if (kind >= kinds && kinds > 0) {
         if (!strangeKindSaid)
             mrc::reportDataFault(kReader, mrc::currentDataEntry(),
-                                 "type-5 object %d is of kind %d of the level's %d: it is made of kind 0 (said for the "
+                                 "type-5 object %d is of kind %d of the %d of %s: it is made of kind 0 (said for the "
                                  "first such object)",
-                                 r.id, kind, kinds);
+                                 r.id, kind, kinds, kindsEntry.c_str());
         strangeKindSaid = true;
         setIfPresent(values, CObject::PARAM_KIND, 0);
     }

@@ -2,6 +2,7 @@
 // the release lists, sprite loading and the touch-control images.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
@@ -78,12 +79,26 @@ void releaseSpriteSlot(ObjectArray* sprites, int32_t i) {
 
 }  // namespace
 
-void Game::openLoaderPack(int32_t pack) {
-    String* name = static_cast<String*>(slotOf(flowStatics.s_packNames, pack));
-    String* prefix = mrc::stringConstant(kPackPathText);
+namespace {
+
+// A loader pack's resource name; null for a pack the table does not name.
+String* loaderPackPath(int32_t pack) {
+    String* name = static_cast<String*>(slotOf(Game::flowStatics.s_packNames, pack));
+    String* prefix = mrc::stringConstant(Game::kPackPathText);
     if (name != nullptr && !isNull(prefix)) name = prefix->concat(name);
-    loadResourceFile(name);
+    return name;
+}
+
+}  // namespace
+
+void Game::openLoaderPack(int32_t pack) {
+    loadResourceFile(loaderPackPath(pack));
     flowStatics.s_loadPack = pack;
+}
+
+std::string Game::loaderEntryName(int32_t pack, int32_t entry) {
+    String* path = loaderPackPath(pack);
+    return isNull(path) ? std::string() : mrc::packEntryName(entry, path->toUtf8());
 }
 
 ByteArray* Game::readLoaderEntry(int32_t pack, int32_t entry) {
@@ -195,6 +210,21 @@ ASprite* Game::loadSprite(ASprite* sprite, int32_t pack, int32_t entry, int32_t 
     return sprite;
 }
 
+namespace {
+
+// The pack entry each sprite slot's sprite was read from, by slot.
+std::vector<std::string> g_spriteEntries;
+
+}  // namespace
+
+std::string Game::spriteEntry(ASprite* sprite) {
+    ObjectArray* sprites = stateStatics.s_sprites;
+    for (int32_t slot = 0; !isNull(sprite) && slot < lengthOf(sprites); ++slot)
+        if (sprites->elements()[slot] == sprite && std::size_t(slot) < g_spriteEntries.size())
+            return g_spriteEntries[std::size_t(slot)];
+    return {};
+}
+
 ASprite* Game::getSprite(int32_t pack, int32_t slot, int32_t entry, int32_t palette, int32_t flags,
                          ObjectArray* sprites) {
     if (isNull(sprites) || slot < 0 || slot >= sprites->length) {
@@ -205,6 +235,12 @@ ASprite* Game::getSprite(int32_t pack, int32_t slot, int32_t entry, int32_t pale
     const bool readable = flowStatics.s_loadPack == pack && entry > flowStatics.s_loadPackEntry;
     const bool reads = !isLoaded(sprite);
     if (!readable && reads) openLoaderPack(pack);
+    if (reads && sprites == stateStatics.s_sprites) {
+        String* packName = GameBase::statics.packName;
+        if (g_spriteEntries.size() <= std::size_t(slot)) g_spriteEntries.resize(std::size_t(slot) + 1);
+        g_spriteEntries[std::size_t(slot)] =
+            "entry " + std::to_string(entry) + " of " + (isNull(packName) ? "pack " + std::to_string(pack) : packName->toStdString());
+    }
     sprite = loadSprite(sprite, pack, entry, palette, flags, false);
     storeIn(sprites, slot, sprite);
     // The pack reads forwards only: a sprite that kept its data read nothing, and marking its
@@ -298,7 +334,7 @@ void loadTileMap(int32_t a, int32_t b) {
             return;
         }
         Game::setMapLayerCount(1);
-        map = Game::buildShortTable3(cells, size);
+        map = Game::buildMapLayer(cells, size);
     } else {
         const int32_t low = std::min(a, b), high = std::max(a, b);
         ByteArray* lowCells = Game::readPackEntry(2 * low);

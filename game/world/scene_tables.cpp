@@ -218,6 +218,10 @@ void Game::parseSceneData(ByteArray* data) {
         }
     });
     traceOrphans(trace, orphans);
+    // The level's actors and the player find their kind here by number: none at all is damage.
+    if (groups == 0)
+        mrc::reportDataFault("Game::parseSceneData", mrc::currentDataEntry(),
+                             "holds no kind: the level's actors and the player have no boxes or actions");
 
     // The kinds' values are the packed kind records that getPackedShort reads: one storage.
     Game::tables.s_summaryTable = newShorts(values);
@@ -277,6 +281,10 @@ void Game::parseSceneDataB(ByteArray* data) {
         }
     });
     traceOrphans(trace, orphans);
+    // The player's items find their attacks here by number: none at all is damage.
+    if (groups == 0)
+        mrc::reportDataFault("Game::parseSceneDataB", mrc::currentDataEntry(),
+                             "holds no item's attack sequences: the player's attacks do nothing");
 
     newShortTable(groups, 2, Game::playerStatics.s_upgradeOffered);
     newShortTable(groups, 2, motionTables.s_itemOffsets);

@@ -4,6 +4,8 @@
 // animation of the layer's tile sprite by its low 16 bits.
 #include <algorithm>
 #include <climits>
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 
 #include "framework/core/world_units.h"
@@ -64,16 +66,34 @@ bool layerSize(ByteArray* size, int32_t& w, int32_t& h) {
     return true;
 }
 
+// A fault of a map layer. The level map's first layer is its ground: a level without it has no
+// map to play on, and the run stops; any other layer (the upper one, a footprint) is left out.
+void layerFault(bool required, const char* reader, const std::string& entry, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+void layerFault(bool required, const char* reader, const std::string& entry, const char* format, ...) {
+    char what[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(what, sizeof what, format, args);
+    va_end(args);
+    if (required) mrc::stopOnDataFault(reader, entry, "%s: the level has no map", what);
+    else mrc::reportDataFault(reader, entry, "%s", what);
+}
+
 // Whether the cells hold the w x h cells their header claims (said, naming the header's entry, when
 // they do not).
-bool holdsCells(const char* reader, const std::string& entry, ByteArray* cells, int32_t w, int32_t h, int32_t layer) {
+bool holdsCells(const char* reader, const std::string& entry, ByteArray* cells, int32_t w, int32_t h, int32_t layer,
+                bool required) {
     const int32_t need = 2 * w * h;
     if (lengthOf(cells) >= need) return true;
-    mrc::reportDataFault(reader, entry,
-                         "map layer %d claims %d x %d cells in %d bytes, %d needed: the layer is left out, and any "
-                         "above it",
-                         layer, w, h, lengthOf(cells), need);
+    layerFault(required, reader, entry, "map layer %d claims %d x %d cells in %d bytes, %d needed%s", layer, w, h,
+               lengthOf(cells), need, required ? "" : ": the layer is left out, and any above it");
     return false;
+}
+
+// A layer of no cells: said; the level map cannot be played on one.
+void sayEmpty(const char* reader, const std::string& entry, int32_t w, int32_t h, int32_t layer, bool required) {
+    if (w == 0 || h == 0) layerFault(required, reader, entry, "map layer %d claims %d x %d cells", layer, w, h);
 }
 
 // Fills layer `index` of `layers` with the w x h top-left cells of a layer stored with `stride`
@@ -168,12 +188,18 @@ void Game::setMapLayerCount(int32_t n) {
     GameTiles::tileStatics.mapLayerSprite = sprites;
 }
 
-ObjectArray* Game::buildShortTable3(ByteArray* cells, ByteArray* size) {
+namespace {
+
+// One layer from its cells and size header, short[1][columns][rows], or short[0][][] when it is
+// left out; `required` for the level map's ground. Its faults name the thread's entry: its readers
+// read the size header last.
+ObjectArray* buildSingleLayer(ByteArray* cells, ByteArray* size, bool required) {
     int32_t w = 0, h = 0;
     const std::string entry = mrc::currentDataEntry();
     if (!layerSize(size, w, h))
-        mrc::reportDataFault(kLayerReader, entry, "map layer 0 has no size header: the layer is left out");
-    const bool ok = layerSize(size, w, h) && holdsCells(kLayerReader, entry, cells, w, h, 0);
+        layerFault(required, kLayerReader, entry, "map layer 0 has no size header%s", required ? "" : ": the layer is left out");
+    const bool ok = layerSize(size, w, h) && holdsCells(kLayerReader, entry, cells, w, h, 0, required);
+    if (ok) sayEmpty(kLayerReader, entry, w, h, 0, required);
     ObjectArray* layers = mrc::newObjectArray(mrc::kClass_ObjectArray, ok ? 1 : 0);
     if (isNull(layers)) return nullptr;
     if (!ok) keepLayers(0);
@@ -181,16 +207,18 @@ ObjectArray* Game::buildShortTable3(ByteArray* cells, ByteArray* size) {
     return layers;
 }
 
+}  // namespace
+
+ObjectArray* Game::buildShortTable3(ByteArray* cells, ByteArray* size) { return buildSingleLayer(cells, size, false); }
+
+ObjectArray* Game::buildMapLayer(ByteArray* cells, ByteArray* size) { return buildSingleLayer(cells, size, true); }
+
 ObjectArray* Game::buildMapLayers(ByteArray* cells0, ByteArray* size0, ByteArray* cells1, ByteArray* size1,
                                    const std::string& sizeEntry0, const std::string& sizeEntry1) {
-    const std::string* entries[2] = {&sizeEntry0, &sizeEntry1};
     int32_t w0 = 0, h0 = 0, w1 = 0, h1 = 0;
     const bool has0 = layerSize(size0, w0, h0), has1 = layerSize(size1, w1, h1);
-    for (int32_t l = 0; l < 2; ++l)
-        if (!(l == 0 ? has0 : has1))
-            mrc::reportDataFault(kMapReader, *entries[l],
-                                 "map layer %d has no size header: the layer is left out%s", l,
-                                 l == 0 ? ", and the one above it" : "");
+    if (!has0) layerFault(true, kMapReader, sizeEntry0, "map layer 0 has no size header");
+    else if (!has1) layerFault(false, kMapReader, sizeEntry1, "map layer 1 has no size header: the layer is left out");
     const bool differ = has0 && has1 && (w0 != w1 || h0 != h1);
     const std::string line = differ ? traceLine({{kSizesDifferText, kNoNumber}, {kSizeWidthText, w0},
                                                  {kSizeHeightText, h0}, {kSizeWidthText, w1}, {kSizeHeightText, h1}})
@@ -198,10 +226,15 @@ ObjectArray* Game::buildMapLayers(ByteArray* cells0, ByteArray* size0, ByteArray
     const int32_t w = std::min(w0, w1), h = std::min(h0, h1);
     // A layer whose cells fall short of its header is left out, and every layer above it.
     int32_t kept = 0;
-    if (has0 && holdsCells(kMapReader, sizeEntry0, cells0, w0, h0, 0))
-        kept = has1 && holdsCells(kMapReader, sizeEntry1, cells1, w1, h1, 1) ? 2 : 1;
+    if (has0 && holdsCells(kMapReader, sizeEntry0, cells0, w0, h0, 0, true))
+        kept = has1 && holdsCells(kMapReader, sizeEntry1, cells1, w1, h1, 1, false) ? 2 : 1;
+    // The ground kept, one of no cells, or a common corner of none, is no map either.
+    if (kept >= 1 && (w0 == 0 || h0 == 0)) sayEmpty(kMapReader, sizeEntry0, w0, h0, 0, true);
+    else if (kept == 2 && (w == 0 || h == 0))
+        layerFault(true, kMapReader, sizeEntry0, "%s (layer 1: %s): their common corner holds no cells", line.c_str(),
+                   sizeEntry1.c_str());
     // Either header may be the damaged one: the line names both (a layer left out has said why).
-    if (differ && kept == 2)
+    if (differ && kept == 2 && w > 0 && h > 0)
         mrc::reportDataFault(kMapReader, sizeEntry0, "%s (layer 1: %s): their common corner is kept", line.c_str(),
                              sizeEntry1.c_str());
     ObjectArray* layers = mrc::newObjectArray(mrc::kClass_ObjectArray, kept);

@@ -1,8 +1,11 @@
 #include "platform/app/shell.h"
 
+#include <semaphore.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -13,6 +16,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/audio/audio.h"
@@ -54,12 +58,46 @@ std::string executableFolder() {
 }
 
 std::atomic<bool> g_terminateSignalled{false};
+// Posted by the signal handler (sem_post is safe there) for the watchdog below.
+sem_t g_terminateRequest;
+
+// A termination request ends a run at the game's next frame, through the exit sequence, in well
+// under a second. A game thread that never comes back (a loop that never ends) leaves the exit
+// sequence waiting for it: such a run is not waited for beyond this.
+constexpr auto kTerminateGrace = std::chrono::seconds(10);
 
 // The first Ctrl+C or SIGTERM closes the window the normal way; a second one ends the process at
 // once, should the first not get through.
 void onTerminateSignal(int signal) {
     if (g_terminateSignalled.exchange(true)) std::_Exit(128 + signal);
     g_shell.closeRequested.store(true);
+    sem_post(&g_terminateRequest);
+}
+
+int exitCodeAfterRun(int code);
+
+// The end of a run whose termination request went unanswered: the code of a normal end, its sound
+// folder removed.
+[[noreturn]] void endUnansweredTermination() {
+    std::fprintf(stderr, "veltrano: the game did not end within %lld s of the termination request; ending it\n",
+                 static_cast<long long>(kTerminateGrace.count()));
+    const int code = exitCodeAfterRun(kExitOk);
+    media::removeTemporaryFolder();
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+void startTerminateWatchdog() {
+    static std::once_flag started;
+    std::call_once(started, [] {
+        sem_init(&g_terminateRequest, 0, 0);
+        std::thread([] {
+            while (sem_wait(&g_terminateRequest) != 0) {
+            }
+            std::this_thread::sleep_for(kTerminateGrace);
+            endUnansweredTermination();
+        }).detach();
+    });
 }
 
 // SetForegroundWindow: a request only when the window is not the foreground one already, so that
@@ -473,6 +511,7 @@ int WinMain(const ShellOptions& options) {
         });
     }
     if (options.frameHashSink) s.window->setFrameHashSink(options.frameHashSink);
+    startTerminateWatchdog();
     std::signal(SIGTERM, onTerminateSignal);
     std::signal(SIGINT, onTerminateSignal);
     setForeground(*s.window);

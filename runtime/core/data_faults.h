@@ -2,7 +2,7 @@
 // said once per run, and the end of a run that cannot go on without an entry.
 //
 // The line is "<reader>: <entry>: <what>": the reader's name ("ASprite::load"), the entry
-// ("entry N of /packNN" for an entry of a resource pack, as QXLibBase::lastEntryName gives it, or
+// ("entry N of /packNN" for an entry of a resource pack, as mrc::packEntryName spells it, or
 // the archive's name of a file of data.bar, "/constants.bin") and what is wrong with it. A line
 // said before in the run is a debug line (--log FILE keeps it). A stop says the line once, after
 // "veltrano: <archive> cannot be used: ", on standard error whatever the log's options; the main

@@ -211,7 +211,15 @@ StaticClass::ResourceOpener StaticClass::resourceOpener() { return g_resourceOpe
 bool StaticClass::loadConstants() {
     java_io_InputStream* stream = g_resourceOpener ? g_resourceOpener(kConstantsResource) : nullptr;
     if (!stream) {
-        mrc_log("StaticClass: no resource %s; the string constants stay missing", kConstantsResource);
+        // The game names its texts by number from its start on: it cannot go on without them.
+        if (!g_resourceOpener) {
+            mrc_log("StaticClass: no resource %s; the string constants stay missing", kConstantsResource);
+            return false;
+        }
+        // The game names its texts by number from its start on: it cannot go on without them. The
+        // table is empty, as for a file of none: what the start reads of it follows from the stop.
+        stopOnDataFault("StaticClass", kConstantsResource, "is missing");
+        stringConstants = ApplicationImpl::getApplication()->objectManager->newObjectArray(kClass_String, 0);
         return false;
     }
     return loadConstants(stream);

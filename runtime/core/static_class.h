@@ -144,7 +144,8 @@ public:
     using ResourceOpener = java_io_InputStream* (*)(const char* name);
     static void setResourceOpener(ResourceOpener opener);
     static ResourceOpener resourceOpener();
-    // Reads "/constants.bin" through the resource opener; false (and a trace) without it.
+    // Reads "/constants.bin" through the resource opener; false (and a trace) without the opener;
+    // a file the opener does not find stops the run (the table left empty).
     bool loadConstants();
     // Reads the constants from `stream` (big-endian count, then as many readUTF strings), then
     // closes it. Constants the stream does not hold stay null.

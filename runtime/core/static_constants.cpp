@@ -24,8 +24,9 @@ bool StaticClass::loadConstants(java_io_InputStream* stream) {
         stopOnDataFault("StaticClass", kConstantsResource, "has no count");
         app->clearPendingException();
         count = 0;
-    }
-    if (count < 0 || count > kMaxConstants) {
+    } else if (count == 0) {
+        stopOnDataFault("StaticClass", kConstantsResource, "claims no constants");
+    } else if (count < 0 || count > kMaxConstants) {
         stopOnDataFault("StaticClass", kConstantsResource, "claims %d constants; reading at most %d", count,
                         count < 0 ? 0 : kMaxConstants);
         count = count < 0 ? 0 : kMaxConstants;
@@ -50,6 +51,12 @@ bool StaticClass::loadConstants(java_io_InputStream* stream) {
         s->m_collectable = 0;
         // Reading may have moved the elements: index them afresh.
         stringConstants->elements()[read] = s;
+    }
+    // Bytes past the constants counted: a count damaged lower leaves the game without the rest.
+    if (read == count && count > 0) {
+        const int32_t left = in->available();
+        if (app->getPendingException()) app->clearPendingException();
+        else if (left > 0) stopOnDataFault("StaticClass", kConstantsResource, "holds %d bytes past its %d constants", left, count);
     }
     in->close();
     app->clearPendingException();

@@ -1,6 +1,7 @@
 // veltrano with its own MIDlet and game canvas end to end: the game thread's frames, the canvas's
 // pause and resume, and the end of the loop by an exception. The game's frame is a stand-in that
 // logs and draws a frame counter (tests/support/game_stand_in_main.cpp).
+#include <csignal>
 #include <fstream>
 
 #include "tests/e2e/veltrano_run.h"
@@ -37,7 +38,9 @@ protected:
     }
 };
 
+// On the sample data: an archive without the start-up's emblem is one the start-up cannot end.
 TEST_F(VeltranoGame, VeltranoEndsOnItsOwnAfterTheFramesAsked) {
+    ASSERT_TRUE(sample_data::buildArchive().save(m_dir / "data" / formats::kArchiveFileName));
     RunResult r = run(VELTRANO_EXECUTABLE, args("", {"--headless", "--frames", "25"}), env());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.count("ApplicationImpl::flushScreen(): 25 frames presented, closing"), 1u) << r.output;
@@ -235,6 +238,21 @@ TEST_F(VeltranoGame, AFrameStoppedOnItsDataEndsTheRunWithCodeThreeAndOneLine) {
     std::ifstream in(log);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_THAT(text, HasSubstr("\n" + stop + "\n"));
+}
+
+// A game thread that never comes back from a frame (a loop without end) never sees a termination
+// request: the run ends all the same, ten seconds after the signal, with the code of a normal
+// end and one line saying so, and leaves no temporary folder behind.
+TEST_F(VeltranoGame, TermSignalEndsARunWhoseGameThreadNeverComesBack) {
+    EnvChanges changes = env();
+    changes["VELTRANO_STAND_IN_HANG_AT"] = "5";
+    e2e::ChildProcess child(VELTRANO_GAME_STAND_IN, args("", {"--headless"}), changes, output());
+    ASSERT_TRUE(child.waitForLine("GameStandIn hangs in frame 5", kRunLimits)) << child.output();
+    child.signal(SIGTERM);
+    EXPECT_EQ(child.wait(kRunLimits), 0) << child.output();
+    EXPECT_THAT(child.output(),
+                HasSubstr("veltrano: the game did not end within 10 s of the termination request; ending it\n"));
+    EXPECT_TRUE(std::filesystem::is_empty(m_dir / "tmp"));
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 // VELTRANO_STAND_IN_THROW=error makes it a java_lang_Error instead of a java_lang_IllegalStateException.
 // VELTRANO_STAND_IN_DATA_STOP_AT=N: every frame finds the same fault in "entry 3 of /pack07", and
 // frame N one it cannot go on without in "entry 5 of /pack07", then raises what such damage leaves
-// behind.
+// behind. VELTRANO_STAND_IN_HANG_AT=N: frame N never ends (a loop that damaged data could make
+// endless), so that the game thread never comes back to see a close request.
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,7 @@ constexpr int32_t kCounterHeight = 10;
 std::atomic<int> g_frames{0};
 int g_throwAt = -1;
 int g_dataStopAt = -1;
+int g_hangAt = -1;
 uint16_t g_throwClass = mrc::kClass_java_lang_IllegalStateException;
 void (*g_initGame)(QXLib*, javax_microedition_midlet_MIDlet*, javax_microedition_lcdui_Display*) = nullptr;
 
@@ -66,6 +68,10 @@ void standInFrame(Game*) {
         mrc::stopOnDataFault("GameStandIn", "entry 5 of /pack07", "the data ends inside its table");
         mrc::raise(mrc::kClass_java_lang_ArrayIndexOutOfBoundsException);
     }
+    if (n == g_hangAt) {
+        mrc_log("GameStandIn hangs in frame %d", n);
+        for (;;) host::sleepMs(1000);
+    }
     if (n == g_throwAt) {
         char text[48];
         std::snprintf(text, sizeof text, "stand-in failure in frame %d", n);
@@ -85,6 +91,7 @@ int main(int argc, char** argv) {
     mrc::wireVeltrano();
     if (const char* at = std::getenv("VELTRANO_STAND_IN_THROW_AT")) g_throwAt = std::atoi(at);
     if (const char* at = std::getenv("VELTRANO_STAND_IN_DATA_STOP_AT")) g_dataStopAt = std::atoi(at);
+    if (const char* at = std::getenv("VELTRANO_STAND_IN_HANG_AT")) g_hangAt = std::atoi(at);
     if (const char* kind = std::getenv("VELTRANO_STAND_IN_THROW"); kind && std::strcmp(kind, "error") == 0)
         g_throwClass = mrc::kClass_java_lang_Error;
     g_initGame = gameHooks().initGame;

@@ -93,6 +93,14 @@ TEST_F(CollisionRectTest, RectanglesFollowTheObjectType) {
     EXPECT_EQ(rect(shown(9, ObjectType::kBarrier, 61, 71)), Rect({61, 71, 40, 20}));
 }
 
+// A kind the scene data lacks (its entry damaged) has an empty box at the object: the last kind
+// in keeps its own, the first out meets nothing, and nothing is left pending.
+TEST_F(CollisionRectTest, AKindTheSceneDataLacksHasAnEmptyBox) {
+    EXPECT_EQ(rect(object(2, ObjectType::kActor, {{3, 1}}, 50, 10, 20)), Rect({11, 22, 8, 9}));
+    EXPECT_EQ(rect(object(3, ObjectType::kActor, {{3, 2}}, 50, 10, 20)), Rect({10, 20, 0, 0}));
+    EXPECT_EQ(mrc::ApplicationImpl::getApplication()->getPendingException(), nullptr);
+}
+
 TEST_F(CollisionRectTest, ThePlayersBoxDropsByItsHeightInSomeSubStatesOfStateTen) {
     CObject* player = object(1, ObjectType::kPlayer, {{4, 0}}, 50, 100, 200);  // box (103, 204, 30, 40)
     auto& s = CObject::statics;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <vector>
 
 #include "framework/core/directions.h"
@@ -95,6 +97,22 @@ TEST_F(PlayerSupportTest, TryMoveFallsToFreeRoomAndStopsAtTheGridBottom) {
     o->m_sprite->y = 45 << 14;
     o->tryMove(8, 16, 16, 16, 2);
     EXPECT_EQ(o->m_sprite->y >> 14, 352);
+}
+
+// A damaged record never makes the descent run on: from far outside the map, with a box thousands
+// of cells tall, it goes down a cell at a time for at most the map's rows, its position never
+// wrapping round (it ran for ever); a start a cell under the largest position stays.
+TEST_F(PlayerSupportTest, TryMoveGoesDownAtMostTheMapsRowsWhateverTheStartAndTheBox) {
+    grid(10, 10);
+    const int32_t tall = 0x7FFF << 5;
+    CObject* o = object(3, ObjectType::kActor, {}, 50, -30000, -30000);
+    o->tryMove(16, tall, 32, tall, 2);
+    EXPECT_EQ(o->m_sprite->x >> 14, -30000);
+    EXPECT_GE(o->m_sprite->y >> 14, -30000 - 32);
+    EXPECT_LE(o->m_sprite->y >> 14, -30000 + 10 * 32);
+    o->m_sprite->y = INT32_MAX - (31 << 14);
+    o->tryMove(16, tall, 32, tall, 2);
+    EXPECT_GT(o->m_sprite->y, 0) << "no wrap past the largest position";
 }
 
 TEST_F(PlayerSupportTest, TheAttackSequenceStartsAtItsFirstStep) {

@@ -181,6 +181,22 @@ TEST_F(MapRepaint, ClippedFramePaintsTheLayerCellsInsideTheScreenRectangle) {
     }
 }
 
+// A cell naming a frame the sprite lacks (a footprint's cells damaged) is not painted, and said
+// by the result; the last frame in is painted.
+TEST_F(MapRepaint, AClippedFramesCellPastTheSpritesFramesIsLeftOut) {
+    Graphics* g = screen(200, 200)->getGraphics();
+    ObjectArray* layer = static_cast<ObjectArray*>(map->elements()[0]);
+    ASprite* tiles = static_cast<ASprite*>(sprites->elements()[0]);
+    const int32_t frames = lengthOf(tiles->frameModuleCount);
+    ASSERT_GT(frames, 0);
+    int16_t& cell = static_cast<ShortArray*>(layer->elements()[2])->elements()[2];
+    cell = int16_t(frames - 1);
+    EXPECT_TRUE(Game::paintClippedFrame(g, layer, tiles, 40, 50, 20, 30, 70, 60));
+    cell = int16_t(frames);
+    EXPECT_FALSE(Game::paintClippedFrame(g, layer, tiles, 40, 50, 20, 30, 70, 60));
+    EXPECT_EQ(mrc::ApplicationImpl::getApplication()->getPendingException(), nullptr);
+}
+
 TEST_F(MapRepaint, RestoreRepaintsTheEffectsLayerWithParallaxAndOneLayer) {
     GameTiles::createBackBuffer(kViewW, kViewH);
     Game::levelView.s_mapLayers = map;

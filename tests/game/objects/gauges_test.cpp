@@ -124,6 +124,15 @@ TEST_F(GaugesTest, HealthLossFlashesAndEveryChangeRestartsTheHudTimer) {
     EXPECT_EQ(Game::hudGauges.s_healthFlashStep, 0);
 }
 
+// A level placed without its player (its records damaged): a change of its gauges (an upgrade's
+// purchase, a script's refill) changes nothing and restarts nothing, and was a member call on null.
+TEST_F(GaugesTest, NoObjectHasNoGaugeToChange) {
+    const int32_t r = idleRecord();
+    for (int32_t kind : {0, 1, 2}) EXPECT_FALSE(CObject::addToGauge(nullptr, kind, -5)) << kind;
+    EXPECT_EQ(recordTime(r), 500);
+    EXPECT_EQ(Game::hudGauges.s_healthFlashStep, 0);
+}
+
 TEST_F(GaugesTest, SetGaugeCarriesClampsAndResetsThePanel) {
     Game::hudGauges.s_hudPanelShown = 17;
     EXPECT_TRUE(CObject::setGauge(player, 0, 500));

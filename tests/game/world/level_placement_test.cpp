@@ -481,8 +481,8 @@ TEST_F(LevelPlacementTest, ASpeakerTableThatIsNotWholeRowsIsSaid) {
     EXPECT_EQ(ints(static_cast<JArray*>(Game::objects.s_speakers->elements()[0])), (std::vector<int32_t>{1, 2}));
 }
 
-// A level pack without a speaker table or without the level's records is said once per run, each
-// naming its entry: a level is placed again at every restart.
+// A level pack without a speaker table, its scene tables or the level's records is said once per
+// run, each naming its entry: a level is placed again at every restart.
 TEST_F(LevelPlacementTest, AMissingSpeakerTableOrRecordsEntryIsSaidOnceNamingIt) {
     saveArchive(LevelStream{}.u8(101).s16(5).u8(1).u8(0).bytes, {}, {});
     ResourceArchive::statics = {};
@@ -498,8 +498,15 @@ TEST_F(LevelPlacementTest, AMissingSpeakerTableOrRecordsEntryIsSaidOnceNamingIt)
     }
     EXPECT_EQ(faults,
               "Game::buildGrid: entry 1 of /pk/p9: no speaker table in it\n"
-              "Game::placeLevelObjects: entry 8 of /pk/p9: level 1 has no object records\n")
+              "Game::parseSceneDataB: entry 3 of /pk/p9: holds no item's attack sequences: the player's attacks do "
+              "nothing\n"
+              "Game::parseSceneData: entry 4 of /pk/p9: holds no kind: the level's actors and the player have no boxes "
+              "or actions\n")
         << said;
+    // A level without its records cannot be played: the run stops, naming them, once.
+    const std::string stop = "cannot be used: Game::placeLevelObjects: entry 8 of /pk/p9: level 1 has no object records\n";
+    EXPECT_NE(said.find(stop), std::string::npos) << said;
+    EXPECT_EQ(said.find(stop), said.rfind(stop)) << said;
     EXPECT_EQ(app()->getPendingException(), nullptr);
 }
 
@@ -622,6 +629,17 @@ protected:
     void saveData() override {
         ASSERT_TRUE(sample_data::buildArchive().save(m_root / "data" / formats::kArchiveFileName));
     }
+    // Level 0 placed from `records`: the stop's line, "" for none (a run stops once: one a test).
+    std::string stopPlacing(const std::vector<uint8_t>& records) {
+        EXPECT_TRUE(sampleWithCourtyardRecords(records).save(m_root / "data" / formats::kArchiveFileName));
+        ResourceArchive::statics = {};
+        ::testing::internal::CaptureStderr();
+        Game::levelSetup.s_levelSetupKind = 0;
+        Game::placeLevelObjects(0);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(app()->getPendingException(), nullptr);
+        return mrc::ApplicationImpl::getInstance()->dataStop();
+    }
 };
 
 // The sample's records are whole, and what the game makes itself (the serpent's scales, rooms of
@@ -636,6 +654,20 @@ TEST_F(CourtyardPlacementTest, NoSampleLevelHoldsAShortRecord) {
         for (CObject* o : placedObjects()) o->update();
         for (const std::string& line : log.lines()) EXPECT_EQ(line.find("values"), std::string::npos) << line;
     }
+    EXPECT_FALSE(mrc::dataStopped());
+}
+
+// A level cannot be played without its player: records that place none, or none at all (the
+// entry empty, named all the same), stop the run with the line naming the records' entry; the
+// placement itself goes on, leaving nothing pending.
+TEST_F(CourtyardPlacementTest, RecordsWithoutThePlayerStopTheRunNamingTheirEntry) {
+    LevelStream s;
+    object(s, ObjectType::kActor, 20, 200, 96, zeros(13));
+    EXPECT_EQ(stopPlacing(s.bytes), "Game::placeLevelObjects: entry 7 of /pack09: level 0 has no player record");
+}
+
+TEST_F(CourtyardPlacementTest, ALevelWithoutRecordsStopsTheRunNamingTheirEntry) {
+    EXPECT_EQ(stopPlacing({}), "Game::placeLevelObjects: entry 7 of /pack09: level 0 has no object records");
 }
 
 // An actor's kind indexes the kind tables of the level's scene data: two actors of a kind the
@@ -655,8 +687,8 @@ TEST_F(CourtyardPlacementTest, AnActorOfAKindTheLevelLacksIsMadeOfTheFirstKind) 
     EXPECT_EQ(app()->getPendingException(), nullptr);
     const std::vector<std::string> lines = log.lines();
     EXPECT_EQ(countWith(lines, "of kind"), 1) << testing::PrintToString(lines);
-    EXPECT_TRUE(log.contains("Game::placeLevelObjects: entry 7 of /pack09: type-5 object 20 is of kind 40 of the level's "
-                             "9: it is made of kind 0"));
+    EXPECT_TRUE(log.contains("Game::placeLevelObjects: entry 7 of /pack09: type-5 object 20 is of kind 40 of the 9 of "
+                             "entry 4 of /pack09: it is made of kind 0"));
     ObjectArray* actors = Game::objects.s_type5Objects;
     ASSERT_EQ(lengthOf(actors), 2);
     for (int32_t i = 0; i < 2; ++i)

@@ -13,6 +13,8 @@
 #include "game/objects/cobject_statics.h"
 #include "game/world/level_view_statics.h"
 #include "host/core/log_sinks.h"
+#include "runtime/core/application.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/heap/memory_manager.h"
 #include "runtime/lang/construct.h"
 #include "tests/game/world/level_data_stream.h"
@@ -44,6 +46,17 @@ ObjectArray* grid(std::initializer_list<Ints> columns) {
         g->elements()[x++] = column;
     }
     return g;
+}
+
+// The line said is `line`, whose "%s" (the sizes' trace, made of the game's texts) stands for any text.
+void expectLine(const std::string& said, const std::string& line) {
+    const std::size_t gap = line.find("%s");
+    if (gap == std::string::npos) {
+        EXPECT_EQ(said, line);
+        return;
+    }
+    EXPECT_EQ(said.substr(0, gap), line.substr(0, gap));
+    EXPECT_TRUE(said.ends_with(line.substr(gap + 2))) << said;
 }
 
 class TileMapTest : public mrc::test::WorldTest {
@@ -111,10 +124,8 @@ TEST_F(TileMapTest, AFaultOfTheLayersIsOneLineNamingItsSizeHeadersEntry) {
          "Game::buildMapLayers: entry 3 of /m: map layer 1 claims 4 x 4 cells in 4 bytes, 32 needed: the layer is left "
          "out, and any above it",
          1},
-        {cells, noHeader, cells, size,
-         "Game::buildMapLayers: entry 1 of /m: map layer 0 has no size header: the layer is left out, and the one "
-         "above it",
-         0},
+        {cells, size, cells, noHeader,
+         "Game::buildMapLayers: entry 3 of /m: map layer 1 has no size header: the layer is left out", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -124,16 +135,71 @@ TEST_F(TileMapTest, AFaultOfTheLayersIsOneLineNamingItsSizeHeadersEntry) {
         EXPECT_EQ(lengthOf(Game::buildMapLayers(c.cells0, c.size0, c.cells1, c.size1, "entry 1 of /m", "entry 3 of /m")),
                   c.layers);
         const std::string said = testing::internal::GetCapturedStderr();
-        const std::string line = std::string(c.line) + "\n";
-        const std::size_t gap = line.find("%s");
-        if (gap == std::string::npos) {
-            EXPECT_EQ(said, line);
-        } else {
-            EXPECT_EQ(said.substr(0, gap), line.substr(0, gap));
-            EXPECT_TRUE(said.ends_with(line.substr(gap + 2))) << said;
-            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-        }
+        expectLine(said, std::string(c.line) + "\n");
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     }
+}
+
+// A level map without its ground cannot be played: the run stops, its line naming the ground's
+// size header; a layer of one cell is a map (one case a run: a run stops once). A footprint of no
+// cells is said and kept, empty.
+struct GroundFault {
+    const char* name;
+    int w0, h0;          // the ground's header; its cells hold 4 x 4
+    int w1, h1;          // the upper layer's, -1: a map of one layer
+    const char* stop;    // the stop's line; null: none
+};
+
+const GroundFault kGroundFaults[] = {
+    {"CellsShortOfTheHeader", 5, 4, 4, 4, "Game::buildMapLayers: entry 1 of /m: map layer 0 claims 5 x 4 cells in 32 bytes, 40 needed: the level has no map"},
+    {"NoCells", 0, 0, 0, 0, "Game::buildMapLayers: entry 1 of /m: map layer 0 claims 0 x 0 cells: the level has no map"},
+    {"NoRows", 4, 0, 4, 0, "Game::buildMapLayers: entry 1 of /m: map layer 0 claims 4 x 0 cells: the level has no map"},
+    {"NoCommonCorner", 4, 4, 0, 4, "Game::buildMapLayers: entry 1 of /m: %s (layer 1: entry 3 of /m): their common corner holds no cells: the level has no map"},
+    {"OneCell", 1, 1, 1, 1, nullptr},
+    {"OneLayerShort", 5, 4, -1, -1, "Game::buildShortTable3: entry 1 of /m: map layer 0 claims 5 x 4 cells in 32 bytes, 40 needed: the level has no map"},
+    {"OneLayerOfNoCells", 0, 4, -1, -1, "Game::buildShortTable3: entry 1 of /m: map layer 0 claims 0 x 4 cells: the level has no map"},
+    {"OneLayerOfOneCell", 1, 1, -1, -1, nullptr},
+};
+
+void PrintTo(const GroundFault& fault, std::ostream* out) { *out << fault.name; }
+
+class TileMapGroundTest : public TileMapTest, public ::testing::WithParamInterface<GroundFault> {};
+
+TEST_P(TileMapGroundTest, AMapWithoutItsGroundStopsTheRunNamingItsHeader) {
+    const GroundFault& c = GetParam();
+    auto [cells, size] = layer(4, 4, [](int, int) { return 1; });
+    ByteArray* size0 = LevelStream{}.u8(c.w0).u8(c.h0).array();
+    ByteArray* size1 = LevelStream{}.u8(std::max(c.w1, 0)).u8(std::max(c.h1, 0)).array();
+    testing::internal::CaptureStderr();
+    ObjectArray* map;
+    {
+        const mrc::DataEntryScope reading("entry 1 of /m");
+        map = c.w1 < 0 ? Game::buildMapLayer(cells, size0)
+                       : Game::buildMapLayers(cells, size0, cells, size1, "entry 1 of /m", "entry 3 of /m");
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(app()->getPendingException(), nullptr);
+    if (!c.stop) {
+        EXPECT_EQ(said, "");
+        EXPECT_FALSE(mrc::dataStopped());
+        EXPECT_EQ(lengthOf(map), c.w1 < 0 ? 1 : 2);
+        return;
+    }
+    EXPECT_TRUE(mrc::dataStopped());
+    expectLine(mrc::ApplicationImpl::getInstance()->dataStop(), c.stop);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "the stop's line alone\n" << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, TileMapGroundTest, ::testing::ValuesIn(kGroundFaults),
+                         [](const ::testing::TestParamInfo<GroundFault>& info) { return std::string(info.param.name); });
+
+TEST_F(TileMapTest, AFootprintOfNoCellsIsSaidAndKeptEmpty) {
+    host::LogCapture log(/*echo=*/false);
+    ObjectArray* table = Game::buildShortTable3(LevelStream{}.array(), LevelStream{}.u8(0).u8(0).array());
+    ASSERT_EQ(lengthOf(table), 1);
+    EXPECT_EQ(lengthOf(JArray::getRef(table, 0)), 0);
+    EXPECT_TRUE(log.contains("Game::buildShortTable3: map layer 0 claims 0 x 0 cells"));
+    EXPECT_FALSE(mrc::dataStopped());
 }
 
 TEST_F(TileMapTest, LayerCountsAboveTwoMeanTwo) {

@@ -231,8 +231,11 @@ TEST_F(ResourceArchiveTest, MissingArchiveOrNoEntriesServeNothing) {
         host::LogCapture log;
         EXPECT_EQ(resource("/constants.bin"), "<none>");
         EXPECT_EQ(resource("anything"), "<none>");
+        ::testing::internal::CaptureStderr();
         EXPECT_FALSE(statics()->loadConstants());
-        EXPECT_EQ(statics()->stringConstants, nullptr);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "veltrano: data.bar cannot be used: StaticClass: /constants.bin: is missing\n");
+        EXPECT_EQ(statics()->constantCount(), 0) << "an empty table: nothing more is said of it";
         // The archive is looked for once per run.
         std::size_t missing = 0;
         for (const std::string& line : log.lines()) missing += line.find("data archive missing") != std::string::npos;

@@ -24,6 +24,11 @@ using mrc::test::scrubStack;
 
 std::string utf8(String* s) { return s ? s->toUtf8() : "<null>"; }
 
+std::vector<uint8_t> withByte(std::vector<uint8_t> bytes) {
+    bytes.push_back(0);
+    return bytes;
+}
+
 class Constants : public RuntimeTest {
 protected:
     // The constants as texts, "<null>" for those missing.
@@ -46,8 +51,14 @@ TEST_F(Constants, FilesOfEveryShape) {
         bool complete;
         const char* stop;  // what the stop's line says after the entry; nullptr: no stop, no line
     } cases[] = {
-        {"no strings", formats::writeConstantsFile(std::vector<std::string>{}), {}, true, nullptr},
+        // A game names its texts by number: a file of none (a zero-filled one too) has none of them.
+        {"no strings", formats::writeConstantsFile(std::vector<std::string>{}), {}, true, "claims no constants"},
+        {"zero-filled", std::vector<uint8_t>(12, 0), {}, true, "claims no constants"},
+        {"one", formats::writeConstantsFile(std::vector<std::string>{"a"}), {"a"}, true, nullptr},
         {"three", formats::writeConstantsFile(abc), abc, true, nullptr},
+        // A count damaged lower leaves the game without the constants past it.
+        {"a byte past the strings", withByte(formats::writeConstantsFile(abc)), abc, true,
+         "holds 1 bytes past its 3 constants"},
         {"count beyond the strings", formats::writeConstantsFile(abc, 6),
          {"a", "b\xc3\xa9", "", "<null>", "<null>", "<null>"}, false, "holds 3 of 6 constants"},
         {"no count", {}, {}, true, "has no count"},
@@ -82,6 +93,23 @@ TEST_F(Constants, FilesOfEveryShape) {
             EXPECT_FALSE(impl()->dataStopped());
         }
     }
+}
+
+// The archive without the file stops the run too; the table is empty, so that the start's reads of
+// it say nothing more (a missing table said NullPointer at each).
+TEST_F(Constants, AMissingFileStopsTheRun) {
+    const StaticClass::ResourceOpener opener = StaticClass::resourceOpener();
+    StaticClass::setResourceOpener([](const char*) -> java_io_InputStream* { return nullptr; });
+    host::LogCapture log;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(statics()->loadConstants());
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    StaticClass::setResourceOpener(opener);
+    EXPECT_EQ(said, "veltrano: data.bar cannot be used: StaticClass: /constants.bin: is missing\n");
+    EXPECT_EQ(statics()->constantCount(), 0);
+    EXPECT_EQ(statics()->getStringConstant(0), nullptr);
+    EXPECT_EQ(pending(), nullptr);
+    EXPECT_EQ(log.lines().size(), 1u) << "nothing more said";
 }
 
 TEST_F(Constants, AHugeCountIsCutAndTheRestStayNull) {
