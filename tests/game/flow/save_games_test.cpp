@@ -667,22 +667,60 @@ TEST_F(SavedCourtyardTest, EveryDamageIsOneLineAndLosesNoRecordThatCanBeRead) {
             EXPECT_EQ(Game::layouts.s_menu, 14);
         }
         // Continue: its check says nothing this run's start said; then the checkpoint's save
-        // writes over no file the start left alone, and says nothing.
+        // writes over no file the start left alone, and says nothing. New game over a saved game
+        // that cannot be read: its first save leaves that file, and offers no Continue over it.
+        bool startedOver = false;
         if (Game::isModeOne()) {
             EXPECT_EQ(saves(continueTheGame()), std::vector<std::string>{});
             m_log.clear();
             Game::syncSaveData(false, false);
             EXPECT_EQ(saves(m_log.lines()), std::vector<std::string>{});
             EXPECT_TRUE(Game::saves.s_lastSaveStored != (c.unread.count(2) > 0));
-            for (int32_t id : c.unread) {
-                if (std::filesystem::is_directory(file(id))) continue;
-                EXPECT_EQ(bytes(id), damaged.at(name(id))) << name(id) << " written over";
+        } else if (asks) {
+            Game::menuAction(10);  // "Yes"
+            m_log.clear();
+            Game::stateUpdates[Game::kStateLevelSetup](game);
+            reachTheCheckpoint(12);
+            EXPECT_EQ(saves(m_log.lines()), std::vector<std::string>{});
+            EXPECT_FALSE(Game::saves.s_lastSaveStored);
+            EXPECT_FALSE(Game::isModeOne());
+            if (!std::filesystem::is_directory(file(1))) {
+                EXPECT_EQ(bytes(1).at(0), 0) << "the settings offer a game that was not saved";
             }
+            startedOver = true;
+        }
+        if (c.heal && (Game::isModeOne() || startedOver)) {
+            // The save wrote the others of records 1, 2, 4 and 5 as one group, each as its image.
+            const std::pair<int32_t, ByteArray*> images[] = {{1, Game::saves.s_settingsRecord},
+                                                             {2, Game::saves.s_gameRecord},
+                                                             {4, Game::saves.s_levelProgressRecord},
+                                                             {5, Game::saves.s_statsRecord}};
+            for (const auto& [id, image] : images) {
+                SCOPED_TRACE(name(id));
+                if (c.unread.count(id)) {
+                    if (!std::filesystem::is_directory(file(id))) {
+                        EXPECT_EQ(bytes(id), damaged.at(name(id))) << "written over";
+                    }
+                } else if (!(startedOver && id == 2)) {
+                    ASSERT_FALSE(isNull(image));
+                    EXPECT_EQ(bytes(id), Bytes(image->elements(), image->elements() + image->length));
+                }
+            }
+            if (!std::filesystem::is_directory(file(0))) {
+                EXPECT_EQ(bytes(0), mrc::rms::encodeIndex({5, {1, 2, 3, 4, 5}}));
+            }
+            EXPECT_FALSE(std::filesystem::exists(saveDir() / "rms_veltrano.dat_group.dat"));
+            // The next start says the same line, and nothing else; after New game the settings
+            // offer no saved game, and there is no Continue to turn off.
+            std::string next = c.next;
+            if (const std::size_t off = next.find(", Continue is off"); startedOver && off != std::string::npos)
+                next.erase(off);
+            EXPECT_EQ(start(), std::vector<std::string>{"Saves: " + next});
         }
         if (c.heal) {
             c.heal(*this);
             EXPECT_TRUE(start().empty());
-            EXPECT_TRUE(Game::isModeOne());
+            EXPECT_EQ(Game::isModeOne(), !startedOver);
         }
         if (Game::isModeOne()) continueTheGame();
     }
