@@ -729,7 +729,8 @@ TEST_F(SavedCourtyardTest, EveryDamageIsOneLineAndLosesNoRecordThatCanBeRead) {
 // The checkpoint's save of a continued game, killed at each of its write steps (nothing written
 // from that step on) or failing there alone: the next start finds the whole old save or the whole
 // new one, and Continue goes on from it; a save that failed left the old one, and one that did not
-// the new one.
+// the new one. So too with a record the starts cannot read, which no save writes over: the next
+// start says it again, and nothing else.
 TEST_F(SavedCourtyardTest, ASaveKilledOrFailedAtAnyStepLeavesTheOldSaveOrTheNew) {
     saveAtTheCheckpoint();
     const Folder old = folder();
@@ -738,61 +739,83 @@ TEST_F(SavedCourtyardTest, ASaveKilledOrFailedAtAnyStepLeavesTheOldSaveOrTheNew)
     host::fs::clearFaults();
     start();
     EXPECT_EQ(host::fs::writeStepsTaken(), 0);
-    // Continue, then progress and statistics to save, and the checkpoint reached again elsewhere,
-    // with the write faults `faults` sets.
-    auto saveAgain = [&](const std::function<void()>& faults) {
-        restore(old);
-        start();
-        m_place = oldPlace;
-        continueTheGame();
-        Game::flowStatics.s_levelProgress->elements()[5] = 3;
-        Game::tables.s_counterA += 1;
-        faults();
-        reachTheCheckpoint(12);
-        const bool stored = Game::saves.s_lastSaveStored;
-        host::fs::clearFaults();
-        return stored;
-    };
-    int steps = 0;
-    const auto readable = std::filesystem::perms(0644);
-    ASSERT_TRUE(saveAgain([&] {
-        for (int32_t id = 0; id <= 5; ++id) std::filesystem::permissions(file(id), readable);
-        host::fs::setFaultHook([&](host::fs::WriteStep, const std::filesystem::path&) {
-            ++steps;
-            return host::fs::Fault::None;
-        });
-    }));
-    // The files the save replaced keep their permissions.
-    for (int32_t id = 0; id <= 5; ++id) EXPECT_EQ(std::filesystem::status(file(id)).permissions(), readable) << id;
-    const Folder saved = folder();
-    const std::pair<int32_t, int32_t> newPlace = m_place;
-    for (int32_t id : {2, 4, 5}) ASSERT_NE(saved.at(name(id)), old.at(name(id))) << id;
-    ASSERT_GT(steps, 0);
-
-    for (const bool kill : {true, false}) {
-        std::set<bool> outcomes;
-        for (int step = 0; step < steps; ++step) {
-            SCOPED_TRACE(testing::Message() << (kill ? "killed" : "failed") << " at write step " << step << " of " << steps);
-            const bool stored = saveAgain([&] {
-                if (kill) host::fs::killAtWriteStep(step);
-                else host::fs::failWriteStep(step);
-            });
-
-            const std::vector<std::string> lines = start();
-            Folder now = folder();
-            EXPECT_EQ(now.count("rms_veltrano.dat_group.dat"), 0u);
-            const bool isNew = now == saved;
-            EXPECT_TRUE(isNew || now == old) << testing::PrintToString(lines);
-            if (!kill) {
-                EXPECT_EQ(isNew, stored) << "a save that says it failed left the old one";
-            }
-            outcomes.insert(isNew);
-            for (const std::string& l : lines) EXPECT_EQ(l.rfind("Saves:", 0), std::string::npos) << l;
-            ASSERT_TRUE(Game::isModeOne());
-            m_place = isNew ? newPlace : oldPlace;
+    for (const int32_t alone : {0, 1, 4, 5}) {
+        SCOPED_TRACE(alone == 0 ? std::string("every record read") : name(alone) + " unreadable");
+        const auto unreadable = [&] {
+            if (alone != 0)
+                host::fs::setReadFaultHook([&](const std::filesystem::path& p) { return p.filename() == name(alone); });
+        };
+        const std::vector<std::string> startLines =
+            alone == 0 ? std::vector<std::string>{}
+                       : std::vector<std::string>{"Saves: record " + std::to_string(alone) +
+                                                  ": cannot be read (Permission denied), left alone" +
+                                                  (alone == 1 ? ", the saved game in record 2 kept" : "")};
+        // Continue, then progress and statistics to save, and the checkpoint reached again
+        // elsewhere, with the write faults `faults` sets; the record `alone` unreadable throughout.
+        auto saveAgain = [&](const std::function<void()>& faults) {
+            restore(old);
+            unreadable();
+            EXPECT_EQ(start(), startLines);
+            m_place = oldPlace;
             continueTheGame();
+            Game::flowStatics.s_levelProgress->elements()[5] = 3;
+            Game::tables.s_counterA += 1;
+            faults();
+            unreadable();
+            reachTheCheckpoint(12);
+            const bool stored = Game::saves.s_lastSaveStored;
+            host::fs::clearFaults();
+            return stored;
+        };
+        int steps = 0;
+        const auto readable = std::filesystem::perms(0644);
+        ASSERT_TRUE(saveAgain([&] {
+            for (int32_t id = 0; id <= 5; ++id) std::filesystem::permissions(file(id), readable);
+            host::fs::setFaultHook([&](host::fs::WriteStep, const std::filesystem::path&) {
+                ++steps;
+                return host::fs::Fault::None;
+            });
+        }));
+        // The files the save replaced keep their permissions.
+        for (int32_t id = 0; id <= 5; ++id) EXPECT_EQ(std::filesystem::status(file(id)).permissions(), readable) << id;
+        const Folder saved = folder();
+        const std::pair<int32_t, int32_t> newPlace = m_place;
+        for (int32_t id : {2, 4, 5}) {
+            if (id == alone) EXPECT_EQ(saved.at(name(id)), old.at(name(id))) << id;
+            else ASSERT_NE(saved.at(name(id)), old.at(name(id))) << id;
         }
-        EXPECT_EQ(outcomes, (std::set<bool>{false, true}));
+        ASSERT_GT(steps, 0);
+
+        for (const bool kill : {true, false}) {
+            std::set<bool> outcomes;
+            for (int step = 0; step < steps; ++step) {
+                SCOPED_TRACE(testing::Message() << (kill ? "killed" : "failed") << " at write step " << step << " of " << steps);
+                const bool stored = saveAgain([&] {
+                    if (kill) host::fs::killAtWriteStep(step);
+                    else host::fs::failWriteStep(step);
+                });
+
+                unreadable();
+                const std::vector<std::string> lines = start();
+                host::fs::clearFaults();
+                Folder now = folder();
+                EXPECT_EQ(now.count("rms_veltrano.dat_group.dat"), 0u);
+                const bool isNew = now == saved;
+                EXPECT_TRUE(isNew || now == old) << testing::PrintToString(lines);
+                if (alone != 0) {
+                    EXPECT_EQ(now.at(name(alone)), old.at(name(alone))) << "written over";
+                }
+                if (!kill) {
+                    EXPECT_EQ(isNew, stored) << "a save that says it failed left the old one";
+                }
+                outcomes.insert(isNew);
+                EXPECT_EQ(saves(lines), startLines);
+                ASSERT_TRUE(Game::isModeOne());
+                m_place = isNew ? newPlace : oldPlace;
+                continueTheGame();
+            }
+            EXPECT_EQ(outcomes, (std::set<bool>{false, true}));
+        }
     }
 }
 
