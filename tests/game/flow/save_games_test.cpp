@@ -939,9 +939,39 @@ TEST_F(SaveGamesTest, AGameRecordThatCannotBeWrittenIsNotOffered) {
     Game::syncSaveData(false, false);
     host::fs::clearFaults();
     EXPECT_EQ(saves(log.lines()), std::vector<std::string>{});
+    // A later write of the settings alone that fails names no record again.
+    host::fs::failWriteStep(0);
+    log.clear();
+    Game::writeBestCompletion();
+    host::fs::clearFaults();
+    EXPECT_EQ(saves(log.lines()), std::vector<std::string>{});
     // The settings written alone later do not offer the game that was not saved.
     Game::writeBestCompletion();
     EXPECT_EQ(record(1)[0], 0);
+}
+
+// Each record a save could not write is named once a run: the settings' failed write names
+// record 1, a failed save after it the others alone, and a failed save after that nothing.
+TEST_F(SaveGamesTest, ARecordThatCouldNotBeWrittenIsNamedOnceARun) {
+    firstStart();
+    makeLevel(2, 0);
+    auto failing = [this](const std::function<void()>& write) {
+        host::fs::failWriteStep(0);
+        log.clear();
+        write();
+        host::fs::clearFaults();
+        std::vector<std::string> out;
+        for (const std::string& l : log.lines())
+            if (l.rfind("Saves:", 0) == 0) out.push_back(l);
+        return out;
+    };
+    EXPECT_EQ(failing([] { Game::writeBestCompletion(); }),
+              std::vector<std::string>{"Saves: record 1: could not be written"});
+    EXPECT_EQ(failing([] { Game::syncSaveData(true, false); }),
+              std::vector<std::string>{"Saves: records 2 4 5: could not be written"});
+    EXPECT_EQ(failing([] { Game::syncSaveData(true, false); }), std::vector<std::string>{});
+    EXPECT_EQ(failing([] { Game::writeBestCompletion(); }), std::vector<std::string>{});
+    EXPECT_FALSE(Game::isModeOne());
 }
 
 TEST_F(SaveGamesTest, SettingsRecordRoundTrip) {
