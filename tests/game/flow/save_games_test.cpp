@@ -420,6 +420,21 @@ TEST_F(SavedCourtyardTest, EveryDamageIsOneLineAndLosesNoRecordThatCanBeRead) {
          },
          "record 2: longer than its layout (10485878 of 118 bytes), read up to its layout and written back at its size",
          {{2, Left::Saved}}, true},
+        // The disk refuses the cut: the record is kept as it is, and still read no further than its
+        // layout; the next start cuts it.
+        {"record 2 with 10 MB appended, the disk refusing its cut",
+         [](T& t) {
+             Bytes b = t.bytes(2);
+             b.resize(b.size() + (10 << 20), 0x5A);
+             t.write(2, b);
+         },
+         "record 2: longer than its layout (10485878 of 118 bytes), could not be written", {}, true,
+         [] {
+             host::fs::setFaultHook([](host::fs::WriteStep, const std::filesystem::path& p) {
+                 return p.filename() == name(2) ? host::fs::Fault::Fail : host::fs::Fault::None;
+             });
+         },
+         "record 2: longer than its layout (10485878 of 118 bytes), read up to its layout and written back at its size"},
         {"record 4 with a byte appended",
          [](T& t) {
              Bytes b = t.bytes(4);
@@ -599,9 +614,6 @@ TEST_F(SavedCourtyardTest, EveryDamageIsOneLineAndLosesNoRecordThatCanBeRead) {
         std::vector<std::string> said;
         for (const std::string& l : lines) {
             if (c.during && l.rfind("record store: cannot write", 0) == 0) continue;
-            // The store reads a record whole: 10 MB grow the heap, once (the start cuts the record).
-            if (std::string(c.what).find("10 MB") != std::string::npos && l.rfind("totalFragmentSizeNeeded=", 0) == 0)
-                continue;
             said.push_back(l);
         }
         EXPECT_EQ(said, c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{"Saves: " + c.line});
