@@ -859,7 +859,8 @@ public:
     // Start values of the object, table and save statics that Game's initialiser gives: saving on,
     // the one-byte content of new records, the level pool and the scene-effect parameters.
     static void initWorldStatics();
-    // The record's bytes; null, without a trace, for a record the store does not list.
+    // The record's bytes, no more than its layout's; null, without a trace, for a record the store
+    // does not list.
     static ByteArray* loadSaveData(int32_t id);
     // Makes the store list records 1..count (1 byte each when new), the start's check of the store:
     // a missing id the store gives next is added, any other listed again under its id (its file

@@ -141,6 +141,22 @@ int32_t savedHealth(CObject* p, int32_t health) {
 
 // ---- store access ----
 
+namespace {
+
+// The bytes a record's readers use; a record is read no further (the rest, bytes a crash
+// appended, is dropped at the start: cutToLayout).
+int32_t layoutOf(int32_t id) {
+    switch (id) {
+        case kSettingsRecord: return Game::kSettingsRecordLength;
+        case kGameRecord: return Game::kGameRecordLength;
+        case kProgressRecord: return Game::kLevelProgressLength;
+        case kStatsRecord: return Game::kStatsRecordLength;
+        default: return INT32_MAX;
+    }
+}
+
+}  // namespace
+
 ByteArray* Game::loadSaveData(int32_t id) {
     Store* store = openStore(kReadFailed);
     if (!store) return nullptr;
@@ -148,7 +164,7 @@ ByteArray* Game::loadSaveData(int32_t id) {
     // what a damaged one lacks is told by the start's check of the store (rmsWriteNew).
     const bool listed = lists(store, id);
     caught(kReadFailed);
-    ByteArray* data = listed ? store->getRecord(id) : nullptr;
+    ByteArray* data = listed ? store->getRecordUpTo(id, layoutOf(id)) : nullptr;
     if (caught(kReadFailed)) data = nullptr;
     closeStore(store, kReadCloseFailed);
     return isNull(data) ? nullptr : data;
@@ -416,10 +432,8 @@ void cutToLayout(int32_t id, int32_t layout) {
     Store* store = openStore(kReadFailed);
     if (!store) return;
     const int32_t size = lists(store, id) ? store->getRecordSize(id) : 0;
-    ByteArray* whole = size > layout && !caught(kReadFailed) ? store->getRecord(id) : nullptr;
-    if (!caught(kReadFailed) && lengthOf(whole) > layout) {
-        ByteArray* cut = mrc::newByteArray(layout);
-        copyBytes(whole, 0, cut, 0, layout);
+    ByteArray* cut = size > layout && !caught(kReadFailed) ? store->getRecordUpTo(id, layout) : nullptr;
+    if (!caught(kReadFailed) && lengthOf(cut) == layout) {
         store->setRecord(id, cut, 0, layout);
         Note note = finding(Found::Long, Field::Level, size, layout);
         note.done = mrc::takePendingException() == nullptr ? Note::kCutToLayout : Note::kNotWritten;
@@ -635,9 +649,7 @@ void Game::initSaveData() {
     if (saves.s_saveEnabled || isNull(saves.s_settingsRecord)) rmsWriteNew(kRecordCount);
     else clearNotes();
     if (saves.s_saveEnabled)
-        for (const auto& [id, layout] : {std::pair{kSettingsRecord, kSettingsRecordLength}, std::pair{kGameRecord, kGameRecordLength},
-                                         std::pair{kProgressRecord, kLevelProgressLength}, std::pair{kStatsRecord, kStatsRecordLength}})
-            cutToLayout(id, layout);
+        for (const int32_t id : {kSettingsRecord, kGameRecord, kProgressRecord, kStatsRecord}) cutToLayout(id, layoutOf(id));
     // What is wrong with a record read, noted unless the check found worse; a new record's one
     // byte is no damage.
     auto damaged = [&](int32_t id, ByteArray* r, Note (*damage)(ByteArray*)) {

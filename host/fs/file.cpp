@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -174,12 +175,16 @@ std::optional<int64_t> length(std::string_view devicePath) {
     return static_cast<int64_t>(n);
 }
 
-std::optional<std::vector<uint8_t>> readFile(std::string_view devicePath) {
+std::optional<std::vector<uint8_t>> readFile(std::string_view devicePath, std::size_t limit) {
     auto file = File::open(devicePath, File::Mode::Read);
     if (!file) return std::nullopt;
     std::vector<uint8_t> bytes;
     uint8_t chunk[4096];
-    while (std::size_t n = file->read(chunk, sizeof chunk)) bytes.insert(bytes.end(), chunk, chunk + n);
+    while (bytes.size() < limit) {
+        const std::size_t n = file->read(chunk, std::min(sizeof chunk, limit - bytes.size()));
+        if (n == 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
     return bytes;
 }
 

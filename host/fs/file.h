@@ -65,8 +65,8 @@ private:
 bool exists(std::string_view devicePath);
 // Length of the file, nothing when it does not exist.
 std::optional<int64_t> length(std::string_view devicePath);
-// The whole file; nothing when it cannot be opened.
-std::optional<std::vector<uint8_t>> readFile(std::string_view devicePath);
+// The whole file, or its first `limit` bytes; nothing when it cannot be opened.
+std::optional<std::vector<uint8_t>> readFile(std::string_view devicePath, std::size_t limit = SIZE_MAX);
 // Why a read of a device path finds no bytes to read.
 enum class Unreadable {
     Missing,   // no file of that name

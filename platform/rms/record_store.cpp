@@ -303,10 +303,12 @@ void Store::deleteRecord(int32_t id) {
     else raiseStoreFailure();
 }
 
-ByteArray* Store::getRecord(int32_t id) {
+ByteArray* Store::getRecord(int32_t id) { return getRecordUpTo(id, INT32_MAX); }
+
+ByteArray* Store::getRecordUpTo(int32_t id, int32_t maxLength) {
     std::optional<rms::RecordStoreFiles> f;
     if (!checkListed(id) || !files(f)) return nullptr;
-    std::optional<std::vector<uint8_t>> bytes = f->read(id);
+    std::optional<std::vector<uint8_t>> bytes = f->read(id, static_cast<std::size_t>(std::max(maxLength, 0)));
     if (!bytes) return nullptr;
     ByteArray* out = ApplicationImpl::getApplication()->objectManager->newByteArray(static_cast<int32_t>(bytes->size()));
     if (isNull(out)) return nullptr;

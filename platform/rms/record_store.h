@@ -74,6 +74,9 @@ public:
     void deleteRecord(int32_t id);
     // A new array of the record's bytes; null when its file is missing.
     ByteArray* getRecord(int32_t id);
+    // The same, but no more than its first maxLength bytes: for a caller that knows the record's
+    // layout, so that a record grown long (bytes a crash appended) is not read whole.
+    ByteArray* getRecordUpTo(int32_t id, int32_t maxLength);
     // The record's bytes copied into `buffer` from `offset`; their number (0 for a missing file).
     // A buffer too short raises java_lang_ArrayIndexOutOfBoundsException and is left as it was.
     int32_t getRecord(int32_t id, ByteArray* buffer, int32_t offset);

@@ -207,7 +207,8 @@ std::string RecordStoreFiles::groupPath() const { return m_indexPath + m_recordS
 
 bool RecordStoreFiles::applyGroup(const RecordGroup& group) {
     for (const auto& [id, data] : group)
-        if (read(id) != data && !writeRecord(id, data)) return false;
+        if ((recordSize(id) != static_cast<int64_t>(data.size()) || read(id) != data) && !writeRecord(id, data))
+            return false;
     if (host::fs::remove(groupPath())) return true;
     mrc_logOnce("record store: cannot remove", "record store: cannot remove %s", host::fs::realPathForMessages(groupPath()).c_str());
     return false;
@@ -380,7 +381,9 @@ bool RecordStoreFiles::destroy() {
     return false;
 }
 
-std::optional<std::vector<uint8_t>> RecordStoreFiles::read(int32_t id) const { return host::fs::readFile(recordPath(id)); }
+std::optional<std::vector<uint8_t>> RecordStoreFiles::read(int32_t id, std::size_t limit) const {
+    return host::fs::readFile(recordPath(id), limit);
+}
 
 std::optional<int64_t> RecordStoreFiles::recordSize(int32_t id) const { return host::fs::length(recordPath(id)); }
 

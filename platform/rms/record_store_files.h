@@ -161,8 +161,8 @@ public:
     // then stays as it is.
     bool destroy();
 
-    // The record file's bytes; nothing when it is missing.
-    std::optional<std::vector<uint8_t>> read(int32_t id) const;
+    // The record file's bytes, or its first `limit`; nothing when it is missing.
+    std::optional<std::vector<uint8_t>> read(int32_t id, std::size_t limit = SIZE_MAX) const;
     std::optional<int64_t> recordSize(int32_t id) const;
     // Why the record file cannot be read (see host::fs::whyUnreadable); nothing when it can.
     std::optional<host::fs::Unreadable> whyUnreadable(int32_t id, int* error = nullptr) const;

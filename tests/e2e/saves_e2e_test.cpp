@@ -212,4 +212,87 @@ TEST_F(VeltranoSaves, ADamagedSaveIsOneLineAndNeverStopsTheGame) {
     }
 }
 
+// A record file of mode 000 beside the courtyard's save, the game run by another user (or by
+// root as another user): every start says it in one line and nothing else, and no save writes
+// over it. Record 4: Continue, and the checkpoint reached again, saves records 1, 2 and 5 as one
+// group (record 2 is moved away from the checkpoint first, so that its save shows). Record 2: New
+// game asks its question first; its checkpoint saves records 1, 4 and 5 and offers no Continue.
+TEST_F(VeltranoSaves, ARecordThatCannotBeReadIsToldAtEveryStartAndNoSaveWritesOverIt) {
+    using Folder = std::map<std::string, std::vector<uint8_t>>;
+    const std::string toTheCheckpoint = "290 key down RIGHT\n380 key up RIGHT\n";
+    const RunResult first = run(VELTRANO_EXECUTABLE,
+                                args("50 key tap RETURN\n55 key tap RETURN\n120 key tap RETURN\n190 key tap F2\n" + toTheCheckpoint,
+                                     {"--headless", "--fixed-step", "33", "--frames", "345"}),
+                                env());
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    Folder checkpoint;
+    for (const auto& e : std::filesystem::directory_iterator(save()))
+        checkpoint[e.path().filename().string()] = test_support::readBytes(e.path());
+    ASSERT_EQ(checkpoint.at(recordName(2)).size(), 118u);
+    const bool root = ::geteuid() == 0;
+    const std::string cannotRead = ": cannot be read (Permission denied), left alone";
+    const std::string continueChosen = "50 key tap RETURN\n53 key tap DOWN\n56 key tap RETURN\n";
+    const struct {
+        int unreadable;
+        std::string script;  // from the main menu to the checkpoint's save
+        int frames;
+        std::string line, nextLine;
+    } cases[] = {
+        {4, continueChosen + "460 key tap RETURN\n530 key tap F2\n540 key down RIGHT\n650 key up RIGHT\n", 680,
+         "record 4" + cannotRead, "record 4" + cannotRead},
+        // New game, its question answered "Yes", then the new game's walk to the checkpoint.
+        {2, "50 key tap RETURN\n56 key tap RETURN\n100 key tap UP\n110 key tap RETURN\n175 key tap RETURN\n245 key tap F2\n"
+            "345 key down RIGHT\n435 key up RIGHT\n",
+         420, "record 2" + cannotRead + ", Continue is off", "record 2" + cannotRead},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(recordName(c.unreadable));
+        std::filesystem::remove_all(save());
+        std::filesystem::create_directories(save());
+        Folder before = checkpoint;
+        if (c.unreadable == 4) {
+            // Record 2's place 200 px west of the checkpoint, which the save then moves back.
+            std::vector<uint8_t>& game = before.at(recordName(2));
+            const int x = (game[6] | game[7] << 8) - 200;
+            game[6] = static_cast<uint8_t>(x);
+            game[7] = static_cast<uint8_t>(x >> 8);
+        }
+        for (const auto& [name, bytes] : before) test_support::writeBytes(save() / name, bytes);
+        const std::filesystem::path unread = save() / recordName(c.unreadable);
+        std::filesystem::permissions(unread, std::filesystem::perms::none);
+
+        const RunResult r = veltranoAs(root, c.script, {"--headless", "--fixed-step", "33", "--trace-states", "--frames",
+                                                        std::to_string(c.frames)});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_EQ(said(r), Lines{"Saves: " + c.line}) << r.output;
+        if (c.unreadable == 2) {
+            EXPECT_TRUE(r.inOrder({"menu 0 -> 14 (new-game question)", "level set-up, reason 0", "level 0 placed"})) << r.output;
+        } else {
+            EXPECT_TRUE(r.inOrder({"level set-up, reason 1", "level 0 placed", "state 14.1 -> 7.0 (gameplay)"})) << r.output;
+        }
+        // The save's group written: the records as the first run's checkpoint saved them (but that
+        // the new game's settings offer no saved game), the unread file as it was.
+        EXPECT_EQ(std::filesystem::status(unread).permissions(), std::filesystem::perms::none);
+        EXPECT_FALSE(std::filesystem::exists(save() / "rms_veltrano.dat_group.dat"));
+        Folder expected = checkpoint;
+        if (c.unreadable == 2) {
+            expected.at(recordName(1))[0] = 0;
+            expected.at(recordName(2)) = before.at(recordName(2));
+        }
+        std::filesystem::permissions(unread, std::filesystem::perms::owner_read);
+        for (const auto& [name, bytes] : expected) EXPECT_EQ(test_support::readBytes(save() / name), bytes) << name;
+        std::filesystem::permissions(unread, std::filesystem::perms::none);
+
+        // The next start says the same, and nothing else; Continue chosen goes on only from a
+        // saved game it could read.
+        const RunResult next = veltranoAs(root, continueChosen, {"--headless", "--fixed-step", "33", "--trace-states",
+                                                                 "--frames", "120"});
+        ASSERT_EQ(next.exitCode, 0) << next.output;
+        EXPECT_EQ(said(next), Lines{"Saves: " + c.nextLine}) << next.output;
+        EXPECT_EQ(next.count("level set-up, reason 1"), c.unreadable == 2 ? 0u : 1u) << next.output;
+        std::filesystem::permissions(unread, std::filesystem::perms::owner_read);
+        EXPECT_EQ(test_support::readBytes(unread), expected.at(recordName(c.unreadable))) << "written over";
+    }
+}
+
 }  // namespace

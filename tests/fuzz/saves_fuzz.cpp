@@ -14,7 +14,8 @@
 //   cannot restore, record 5 made a new record), and leaves a file it cannot read as it is;
 // - a start after a start changes no file;
 // - a save killed at any step leaves its records all as they were or all as it wrote them, and
-//   one that was not killed offers "continue" at the next start;
+//   one that was not killed offers "continue" at the next start; no save writes over a file the
+//   start could not read;
 // - the continued game's frames leave no exception uncaught.
 #include <algorithm>
 #include <filesystem>
@@ -285,6 +286,12 @@ VELTRANO_FUZZ_TARGET(saves) {
     if (saveKill >= 0) host::fs::killAtWriteStep(saveKill);
     Game::syncSaveData(false, false);
     host::fs::clearFaults();
+    // A file the start could not read is not written over by the save, though it can be read now.
+    const Folder saved = folder();
+    for (int32_t id : unreadable) {
+        const fuzz::Bytes *was = fileOf(unsaved, recordName(id)), *now = fileOf(saved, recordName(id));
+        FUZZ_CHECK(was && now && *was == *now, "the save wrote over record %d, which the start could not read", id);
+    }
     // What the save wrote: its images.
     std::map<int32_t, fuzz::Bytes> written;
     auto image = [&written](int32_t id, ByteArray* bytes) {

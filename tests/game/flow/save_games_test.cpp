@@ -420,6 +420,21 @@ TEST_F(SavedCourtyardTest, EveryDamageIsOneLineAndLosesNoRecordThatCanBeRead) {
          },
          "record 2: longer than its layout (10485878 of 118 bytes), read up to its layout and written back at its size",
          {{2, Left::Saved}}, true},
+        // The disk refuses the cut: the record is kept as it is, and still read no further than its
+        // layout; the next start cuts it.
+        {"record 2 with 10 MB appended, the disk refusing its cut",
+         [](T& t) {
+             Bytes b = t.bytes(2);
+             b.resize(b.size() + (10 << 20), 0x5A);
+             t.write(2, b);
+         },
+         "record 2: longer than its layout (10485878 of 118 bytes), could not be written", {}, true,
+         [] {
+             host::fs::setFaultHook([](host::fs::WriteStep, const std::filesystem::path& p) {
+                 return p.filename() == name(2) ? host::fs::Fault::Fail : host::fs::Fault::None;
+             });
+         },
+         "record 2: longer than its layout (10485878 of 118 bytes), read up to its layout and written back at its size"},
         {"record 4 with a byte appended",
          [](T& t) {
              Bytes b = t.bytes(4);
@@ -599,9 +614,6 @@ TEST_F(SavedCourtyardTest, EveryDamageIsOneLineAndLosesNoRecordThatCanBeRead) {
         std::vector<std::string> said;
         for (const std::string& l : lines) {
             if (c.during && l.rfind("record store: cannot write", 0) == 0) continue;
-            // The store reads a record whole: 10 MB grow the heap, once (the start cuts the record).
-            if (std::string(c.what).find("10 MB") != std::string::npos && l.rfind("totalFragmentSizeNeeded=", 0) == 0)
-                continue;
             said.push_back(l);
         }
         EXPECT_EQ(said, c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{"Saves: " + c.line});
@@ -667,22 +679,60 @@ TEST_F(SavedCourtyardTest, EveryDamageIsOneLineAndLosesNoRecordThatCanBeRead) {
             EXPECT_EQ(Game::layouts.s_menu, 14);
         }
         // Continue: its check says nothing this run's start said; then the checkpoint's save
-        // writes over no file the start left alone, and says nothing.
+        // writes over no file the start left alone, and says nothing. New game over a saved game
+        // that cannot be read: its first save leaves that file, and offers no Continue over it.
+        bool startedOver = false;
         if (Game::isModeOne()) {
             EXPECT_EQ(saves(continueTheGame()), std::vector<std::string>{});
             m_log.clear();
             Game::syncSaveData(false, false);
             EXPECT_EQ(saves(m_log.lines()), std::vector<std::string>{});
             EXPECT_TRUE(Game::saves.s_lastSaveStored != (c.unread.count(2) > 0));
-            for (int32_t id : c.unread) {
-                if (std::filesystem::is_directory(file(id))) continue;
-                EXPECT_EQ(bytes(id), damaged.at(name(id))) << name(id) << " written over";
+        } else if (asks) {
+            Game::menuAction(10);  // "Yes"
+            m_log.clear();
+            Game::stateUpdates[Game::kStateLevelSetup](game);
+            reachTheCheckpoint(12);
+            EXPECT_EQ(saves(m_log.lines()), std::vector<std::string>{});
+            EXPECT_FALSE(Game::saves.s_lastSaveStored);
+            EXPECT_FALSE(Game::isModeOne());
+            if (!std::filesystem::is_directory(file(1))) {
+                EXPECT_EQ(bytes(1).at(0), 0) << "the settings offer a game that was not saved";
             }
+            startedOver = true;
+        }
+        if (c.heal && (Game::isModeOne() || startedOver)) {
+            // The save wrote the others of records 1, 2, 4 and 5 as one group, each as its image.
+            const std::pair<int32_t, ByteArray*> images[] = {{1, Game::saves.s_settingsRecord},
+                                                             {2, Game::saves.s_gameRecord},
+                                                             {4, Game::saves.s_levelProgressRecord},
+                                                             {5, Game::saves.s_statsRecord}};
+            for (const auto& [id, image] : images) {
+                SCOPED_TRACE(name(id));
+                if (c.unread.count(id)) {
+                    if (!std::filesystem::is_directory(file(id))) {
+                        EXPECT_EQ(bytes(id), damaged.at(name(id))) << "written over";
+                    }
+                } else if (!(startedOver && id == 2)) {
+                    ASSERT_FALSE(isNull(image));
+                    EXPECT_EQ(bytes(id), Bytes(image->elements(), image->elements() + image->length));
+                }
+            }
+            if (!std::filesystem::is_directory(file(0))) {
+                EXPECT_EQ(bytes(0), mrc::rms::encodeIndex({5, {1, 2, 3, 4, 5}}));
+            }
+            EXPECT_FALSE(std::filesystem::exists(saveDir() / "rms_veltrano.dat_group.dat"));
+            // The next start says the same line, and nothing else; after New game the settings
+            // offer no saved game, and there is no Continue to turn off.
+            std::string next = c.next;
+            if (const std::size_t off = next.find(", Continue is off"); startedOver && off != std::string::npos)
+                next.erase(off);
+            EXPECT_EQ(start(), std::vector<std::string>{"Saves: " + next});
         }
         if (c.heal) {
             c.heal(*this);
             EXPECT_TRUE(start().empty());
-            EXPECT_TRUE(Game::isModeOne());
+            EXPECT_EQ(Game::isModeOne(), !startedOver);
         }
         if (Game::isModeOne()) continueTheGame();
     }
@@ -691,7 +741,8 @@ TEST_F(SavedCourtyardTest, EveryDamageIsOneLineAndLosesNoRecordThatCanBeRead) {
 // The checkpoint's save of a continued game, killed at each of its write steps (nothing written
 // from that step on) or failing there alone: the next start finds the whole old save or the whole
 // new one, and Continue goes on from it; a save that failed left the old one, and one that did not
-// the new one.
+// the new one. So too with a record the starts cannot read, which no save writes over: the next
+// start says it again, and nothing else.
 TEST_F(SavedCourtyardTest, ASaveKilledOrFailedAtAnyStepLeavesTheOldSaveOrTheNew) {
     saveAtTheCheckpoint();
     const Folder old = folder();
@@ -700,61 +751,83 @@ TEST_F(SavedCourtyardTest, ASaveKilledOrFailedAtAnyStepLeavesTheOldSaveOrTheNew)
     host::fs::clearFaults();
     start();
     EXPECT_EQ(host::fs::writeStepsTaken(), 0);
-    // Continue, then progress and statistics to save, and the checkpoint reached again elsewhere,
-    // with the write faults `faults` sets.
-    auto saveAgain = [&](const std::function<void()>& faults) {
-        restore(old);
-        start();
-        m_place = oldPlace;
-        continueTheGame();
-        Game::flowStatics.s_levelProgress->elements()[5] = 3;
-        Game::tables.s_counterA += 1;
-        faults();
-        reachTheCheckpoint(12);
-        const bool stored = Game::saves.s_lastSaveStored;
-        host::fs::clearFaults();
-        return stored;
-    };
-    int steps = 0;
-    const auto readable = std::filesystem::perms(0644);
-    ASSERT_TRUE(saveAgain([&] {
-        for (int32_t id = 0; id <= 5; ++id) std::filesystem::permissions(file(id), readable);
-        host::fs::setFaultHook([&](host::fs::WriteStep, const std::filesystem::path&) {
-            ++steps;
-            return host::fs::Fault::None;
-        });
-    }));
-    // The files the save replaced keep their permissions.
-    for (int32_t id = 0; id <= 5; ++id) EXPECT_EQ(std::filesystem::status(file(id)).permissions(), readable) << id;
-    const Folder saved = folder();
-    const std::pair<int32_t, int32_t> newPlace = m_place;
-    for (int32_t id : {2, 4, 5}) ASSERT_NE(saved.at(name(id)), old.at(name(id))) << id;
-    ASSERT_GT(steps, 0);
-
-    for (const bool kill : {true, false}) {
-        std::set<bool> outcomes;
-        for (int step = 0; step < steps; ++step) {
-            SCOPED_TRACE(testing::Message() << (kill ? "killed" : "failed") << " at write step " << step << " of " << steps);
-            const bool stored = saveAgain([&] {
-                if (kill) host::fs::killAtWriteStep(step);
-                else host::fs::failWriteStep(step);
-            });
-
-            const std::vector<std::string> lines = start();
-            Folder now = folder();
-            EXPECT_EQ(now.count("rms_veltrano.dat_group.dat"), 0u);
-            const bool isNew = now == saved;
-            EXPECT_TRUE(isNew || now == old) << testing::PrintToString(lines);
-            if (!kill) {
-                EXPECT_EQ(isNew, stored) << "a save that says it failed left the old one";
-            }
-            outcomes.insert(isNew);
-            for (const std::string& l : lines) EXPECT_EQ(l.rfind("Saves:", 0), std::string::npos) << l;
-            ASSERT_TRUE(Game::isModeOne());
-            m_place = isNew ? newPlace : oldPlace;
+    for (const int32_t alone : {0, 1, 4, 5}) {
+        SCOPED_TRACE(alone == 0 ? std::string("every record read") : name(alone) + " unreadable");
+        const auto unreadable = [&] {
+            if (alone != 0)
+                host::fs::setReadFaultHook([&](const std::filesystem::path& p) { return p.filename() == name(alone); });
+        };
+        const std::vector<std::string> startLines =
+            alone == 0 ? std::vector<std::string>{}
+                       : std::vector<std::string>{"Saves: record " + std::to_string(alone) +
+                                                  ": cannot be read (Permission denied), left alone" +
+                                                  (alone == 1 ? ", the saved game in record 2 kept" : "")};
+        // Continue, then progress and statistics to save, and the checkpoint reached again
+        // elsewhere, with the write faults `faults` sets; the record `alone` unreadable throughout.
+        auto saveAgain = [&](const std::function<void()>& faults) {
+            restore(old);
+            unreadable();
+            EXPECT_EQ(start(), startLines);
+            m_place = oldPlace;
             continueTheGame();
+            Game::flowStatics.s_levelProgress->elements()[5] = 3;
+            Game::tables.s_counterA += 1;
+            faults();
+            unreadable();
+            reachTheCheckpoint(12);
+            const bool stored = Game::saves.s_lastSaveStored;
+            host::fs::clearFaults();
+            return stored;
+        };
+        int steps = 0;
+        const auto readable = std::filesystem::perms(0644);
+        ASSERT_TRUE(saveAgain([&] {
+            for (int32_t id = 0; id <= 5; ++id) std::filesystem::permissions(file(id), readable);
+            host::fs::setFaultHook([&](host::fs::WriteStep, const std::filesystem::path&) {
+                ++steps;
+                return host::fs::Fault::None;
+            });
+        }));
+        // The files the save replaced keep their permissions.
+        for (int32_t id = 0; id <= 5; ++id) EXPECT_EQ(std::filesystem::status(file(id)).permissions(), readable) << id;
+        const Folder saved = folder();
+        const std::pair<int32_t, int32_t> newPlace = m_place;
+        for (int32_t id : {2, 4, 5}) {
+            if (id == alone) EXPECT_EQ(saved.at(name(id)), old.at(name(id))) << id;
+            else ASSERT_NE(saved.at(name(id)), old.at(name(id))) << id;
         }
-        EXPECT_EQ(outcomes, (std::set<bool>{false, true}));
+        ASSERT_GT(steps, 0);
+
+        for (const bool kill : {true, false}) {
+            std::set<bool> outcomes;
+            for (int step = 0; step < steps; ++step) {
+                SCOPED_TRACE(testing::Message() << (kill ? "killed" : "failed") << " at write step " << step << " of " << steps);
+                const bool stored = saveAgain([&] {
+                    if (kill) host::fs::killAtWriteStep(step);
+                    else host::fs::failWriteStep(step);
+                });
+
+                unreadable();
+                const std::vector<std::string> lines = start();
+                host::fs::clearFaults();
+                Folder now = folder();
+                EXPECT_EQ(now.count("rms_veltrano.dat_group.dat"), 0u);
+                const bool isNew = now == saved;
+                EXPECT_TRUE(isNew || now == old) << testing::PrintToString(lines);
+                if (alone != 0) {
+                    EXPECT_EQ(now.at(name(alone)), old.at(name(alone))) << "written over";
+                }
+                if (!kill) {
+                    EXPECT_EQ(isNew, stored) << "a save that says it failed left the old one";
+                }
+                outcomes.insert(isNew);
+                EXPECT_EQ(saves(lines), startLines);
+                ASSERT_TRUE(Game::isModeOne());
+                m_place = isNew ? newPlace : oldPlace;
+                continueTheGame();
+            }
+            EXPECT_EQ(outcomes, (std::set<bool>{false, true}));
+        }
     }
 }
 
@@ -878,9 +951,39 @@ TEST_F(SaveGamesTest, AGameRecordThatCannotBeWrittenIsNotOffered) {
     Game::syncSaveData(false, false);
     host::fs::clearFaults();
     EXPECT_EQ(saves(log.lines()), std::vector<std::string>{});
+    // A later write of the settings alone that fails names no record again.
+    host::fs::failWriteStep(0);
+    log.clear();
+    Game::writeBestCompletion();
+    host::fs::clearFaults();
+    EXPECT_EQ(saves(log.lines()), std::vector<std::string>{});
     // The settings written alone later do not offer the game that was not saved.
     Game::writeBestCompletion();
     EXPECT_EQ(record(1)[0], 0);
+}
+
+// Each record a save could not write is named once a run: the settings' failed write names
+// record 1, a failed save after it the others alone, and a failed save after that nothing.
+TEST_F(SaveGamesTest, ARecordThatCouldNotBeWrittenIsNamedOnceARun) {
+    firstStart();
+    makeLevel(2, 0);
+    auto failing = [this](const std::function<void()>& write) {
+        host::fs::failWriteStep(0);
+        log.clear();
+        write();
+        host::fs::clearFaults();
+        std::vector<std::string> out;
+        for (const std::string& l : log.lines())
+            if (l.rfind("Saves:", 0) == 0) out.push_back(l);
+        return out;
+    };
+    EXPECT_EQ(failing([] { Game::writeBestCompletion(); }),
+              std::vector<std::string>{"Saves: record 1: could not be written"});
+    EXPECT_EQ(failing([] { Game::syncSaveData(true, false); }),
+              std::vector<std::string>{"Saves: records 2 4 5: could not be written"});
+    EXPECT_EQ(failing([] { Game::syncSaveData(true, false); }), std::vector<std::string>{});
+    EXPECT_EQ(failing([] { Game::writeBestCompletion(); }), std::vector<std::string>{});
+    EXPECT_FALSE(Game::isModeOne());
 }
 
 TEST_F(SaveGamesTest, SettingsRecordRoundTrip) {

@@ -162,6 +162,7 @@ TEST_F(RecordStoreTest, UnknownIdsRaiseWithTheIdAsMessage) {
     const std::vector<std::pair<const char*, std::function<void()>>> calls = {
         {"getRecord", [&] { s->getRecord(7); }},
         {"getRecord(buffer)", [&] { s->getRecord(7, buffer, 0); }},
+        {"getRecordUpTo", [&] { s->getRecordUpTo(7, 1); }},
         {"getRecordSize", [&] { s->getRecordSize(7); }},
         {"setRecord", [&] { set(s, 7, "x"); }},
     };
@@ -506,6 +507,31 @@ TEST_F(SmallHeapRecordStoreTest, AnIndexTooLongToListIsRefusedAndKept) {
     EXPECT_TRUE(raised == kClass_javax_microedition_rms_RecordStoreException || raised == 0) << raised;
     EXPECT_TRUE(log.contains("record store: no room for the 20000 ids of"));
     EXPECT_EQ(saved("rms_game.dat"), index);
+}
+
+// A record read up to a length: its first bytes, all of them up to its own length, without
+// reading further; so a record grown far past what its reader uses fits a small heap.
+TEST_F(SmallHeapRecordStoreTest, ARecordReadUpToALengthIsReadNoFurther) {
+    Store* s = open();
+    ASSERT_EQ(add(s, "abcdef"), 1);
+    for (const auto& [length, expected] : std::vector<std::pair<int32_t, std::string>>{
+             {0, ""}, {1, "a"}, {5, "abcde"}, {6, "abcdef"}, {7, "abcdef"}, {INT32_MAX, "abcdef"}, {-1, ""}}) {
+        ByteArray* b = s->getRecordUpTo(1, length);
+        ASSERT_NE(b, nullptr) << length;
+        const Bytes v = bytes(b);
+        EXPECT_EQ(std::string(v.begin(), v.end()), expected) << length;
+    }
+    Bytes grown = bytesOf("abcdef");
+    grown.resize(10u << 20, 0x5A);
+    test_support::writeBytes(saveDir() / "rms_game.dat_1.dat", grown);
+    ByteArray* head = s->getRecordUpTo(1, 118);
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(bytes(head), Bytes(grown.begin(), grown.begin() + 118));
+    EXPECT_EQ(s->getRecordSize(1), 10 << 20);
+    EXPECT_EQ(takePending(), 0);
+    std::filesystem::remove(saveDir() / "rms_game.dat_1.dat");
+    EXPECT_EQ(s->getRecordUpTo(1, 3), nullptr);
+    EXPECT_EQ(takePending(), 0);
 }
 
 // Every write step of every change fails once, and once more as a crash: the files always hold
