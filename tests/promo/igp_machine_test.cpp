@@ -238,7 +238,7 @@ TEST_F(IgpMachineTest, EnteringMarksTheScreenSeenInItsRecordStore) {
     IGP::enter(string("LOADING"), 0);
     EXPECT_TRUE(igp().s_seenFlags->elements()[0] && igp().s_seenFlags->elements()[1]);
     // The store's index file (device paths are lower-cased).
-    EXPECT_EQ(test_support::folderEntries(m_root.path() / "save"), std::vector<std::string>{"rms_veltranopromo.dat"});
+    EXPECT_EQ(test_support::folderEntries(m_root.save()), std::vector<std::string>{"rms_veltranopromo.dat"});
 }
 
 // A pack whose header reads but whose font is cut used to show blank white pages whose keys
@@ -260,7 +260,7 @@ TEST_F(IgpMachineTest, APackCutInItsFontLeavesTheScreenAndOpensNothing) {
 
 // A damaged mark store is left as it is, the screen still opens, and the failure is said once.
 TEST_F(IgpMachineTest, ADamagedRecordStoreIsSaidOnce) {
-    const std::filesystem::path store = m_root.path() / "save" / "rms_veltranopromo.dat";
+    const std::filesystem::path store = m_root.save() / "rms_veltranopromo.dat";
     std::filesystem::create_directories(store);  // a folder where the index file belongs
     installSmall();
     for (int visit = 0; visit < 2; ++visit) {
