@@ -32,7 +32,7 @@ int32_t Game::s_pendingStartScript = -1;
 namespace {
 
 constexpr int32_t kGameplay = Game::kStateGameplay;
-constexpr int32_t kTopView = 0, kSideView = 2;
+constexpr int32_t kSideView = 2;
 constexpr int32_t kStartScriptByte = 11, kLevelPaletteByte = 2;
 constexpr int32_t kLevelSpriteSlot = 18;
 constexpr int32_t kTakenMark = 2;      // a pickup's mode once taken
