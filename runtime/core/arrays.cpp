@@ -30,10 +30,14 @@ A* newArray(int32_t length) {
 
 // The element of a checked access, or null (reported or raised) when there is none. The width
 // must be the array's element size, so a mismatched accessor can never reach past the buffer.
-// `asker`: the return address of the accessor's caller, the place a null is reported at.
+// `asker`: the return address of the accessor's caller, the place a null is reported at. An
+// element that is there costs no call (nor the asker's address); arrayAccessOk says why one is not.
 template <class T>
 MRC_TEMPLATE_CHECK T* element(JArray* array, int32_t index, const void* asker) {
-    if (!arrayAccessOk(array, index, asker)) return nullptr;
+    if (__builtin_expect(isNull(array) || index < 0 || index >= array->length || !array->data, false)) {
+        arrayAccessOk(array, index, asker);
+        return nullptr;
+    }
     if (arrayElementSize(array->m_classId) != static_cast<int32_t>(sizeof(T))) {
         app()->reportError("array element size");
         return nullptr;
