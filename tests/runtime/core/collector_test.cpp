@@ -395,6 +395,18 @@ private:
     std::string m_style;
 };
 
+// Readers of a swept array through each check, true when it reads as no array: functions of their
+// own, named alike by either compiler's symbols, as the stop names the code that asked.
+[[gnu::noinline]] bool sweptReadByIsNull(ObjectArray* a) { return isNull(a); }
+[[gnu::noinline]] bool sweptReadByLengthOf(ObjectArray* a) { return lengthOf(a) == 0; }
+[[gnu::noinline]] bool sweptReadByElementOrNull(ObjectArray* a) { return mrc::elementOrNull<Object>(a, 0) == nullptr; }
+[[gnu::noinline]] bool sweptReadByIsNullReported(ObjectArray* a) { return mrc::lib::isNullReported(a); }
+[[gnu::noinline]] bool sweptReadByRangeOk(ObjectArray* a) { return !mrc::lib::rangeOk(a, 0, 1); }
+[[gnu::noinline]] bool sweptReadByArrayAccessOk(ObjectArray* a) { return !mrc::arrayAccessOk(a, 0); }
+[[gnu::noinline]] bool sweptReadByGetRef(ObjectArray* a) { return JArray::getRef(a, 0) == nullptr; }
+[[gnu::noinline]] bool sweptReadBySetInt(ObjectArray* a) { return JArray::setInt(a, 0, 1), true; }
+[[gnu::noinline]] bool sweptReadByFillInts(ObjectArray* a) { return JArray::fillInts(a, {1}) == a; }
+
 // A reference kept where the collector does not look (a C++ container, filled on a thread without
 // a slot) outlives its object: the runtime reads the swept object as null, and under the collection
 // stress the read stops the program, naming its place, the caller's for the helpers that check on
@@ -404,19 +416,18 @@ private:
 TEST_F(Collector, ASweptObjectReadsAsNullAndUnderTheStressStopsTheProgramThere) {
     using Read = bool (*)(ObjectArray*);  // true when the swept array reads as no array
     const struct {
-        const char* name;
+        const char* reader;  // as the stop names it, whichever compiler built it
         Read read;
-        int lambda;  // the reader's number among this body's lambdas, as the stop names it
     } reads[] = {
-        {"isNull", [](ObjectArray* a) { return isNull(a); }, 1},
-        {"lengthOf", [](ObjectArray* a) { return lengthOf(a) == 0; }, 2},
-        {"elementOrNull", [](ObjectArray* a) { return mrc::elementOrNull<Object>(a, 0) == nullptr; }, 3},
-        {"lib::isNullReported", [](ObjectArray* a) { return mrc::lib::isNullReported(a); }, 4},
-        {"lib::rangeOk", [](ObjectArray* a) { return !mrc::lib::rangeOk(a, 0, 1); }, 5},
-        {"arrayAccessOk", [](ObjectArray* a) { return !mrc::arrayAccessOk(a, 0); }, 6},
-        {"JArray::getRef", [](ObjectArray* a) { return JArray::getRef(a, 0) == nullptr; }, 7},
-        {"JArray::setInt", [](ObjectArray* a) { return JArray::setInt(a, 0, 1), true; }, 8},
-        {"JArray::fillInts", [](ObjectArray* a) { return JArray::fillInts(a, {1}) == a; }, 9},
+        {"sweptReadByIsNull", &sweptReadByIsNull},
+        {"sweptReadByLengthOf", &sweptReadByLengthOf},
+        {"sweptReadByElementOrNull", &sweptReadByElementOrNull},
+        {"sweptReadByIsNullReported", &sweptReadByIsNullReported},
+        {"sweptReadByRangeOk", &sweptReadByRangeOk},
+        {"sweptReadByArrayAccessOk", &sweptReadByArrayAccessOk},
+        {"sweptReadByGetRef", &sweptReadByGetRef},
+        {"sweptReadBySetInt", &sweptReadBySetInt},
+        {"sweptReadByFillInts", &sweptReadByFillInts},
     };
     static Read s_read;
     auto readAfterSweep = [] {
@@ -436,15 +447,15 @@ TEST_F(Collector, ASweptObjectReadsAsNullAndUnderTheStressStopsTheProgramThere) 
     };
     ChildrenStress stress;
     for (const auto& r : reads) {
-        SCOPED_TRACE(r.name);
+        SCOPED_TRACE(r.reader);
         s_read = r.read;
         stress.set(false);
         EXPECT_EXIT(std::_Exit(readAfterSweep()), testing::ExitedWithCode(0), "");
         stress.set(true);
         // Named by the code that asked (the reader, not the check that read for it).
-        EXPECT_DEATH(readAfterSweep(), "MRC_GC_STRESS: a swept object read in .*ASweptObjectReadsAsNull.*TestBody\\(\\)::"
-                                       "\\{lambda\\(ObjectArray\\*\\)#" + std::to_string(r.lambda) +
-                                           "\\}::operator\\(\\)\\(ObjectArray\\*\\) const\\+0x[0-9a-f]+ \\(test_runtime\\+0x[0-9a-f]+\\): "
+        EXPECT_DEATH(readAfterSweep(), "MRC_GC_STRESS: a swept object read in \\(anonymous namespace\\)::" +
+                                           std::string(r.reader) +
+                                           "\\(ObjectArray\\*\\)\\+0x[0-9a-f]+ \\(test_runtime\\+0x[0-9a-f]+\\): "
                                            "its reference was kept where the collector does not look");
     }
 }
