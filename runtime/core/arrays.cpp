@@ -33,7 +33,7 @@ A* newArray(int32_t length) {
 // `asker`: the return address of the accessor's caller, the place a null is reported at. An
 // element that is there costs no call (nor the asker's address); arrayAccessOk says why one is not.
 template <class T>
-MRC_TEMPLATE_CHECK T* element(JArray* array, int32_t index, const void* asker) {
+MRC_INLINE_CHECK T* element(JArray* array, int32_t index, const void* asker) {
     if (__builtin_expect(isNull(array) || index < 0 || index >= array->length || !array->data, false)) {
         arrayAccessOk(array, index, asker);
         return nullptr;
@@ -46,18 +46,18 @@ MRC_TEMPLATE_CHECK T* element(JArray* array, int32_t index, const void* asker) {
 }
 
 template <class T>
-MRC_TEMPLATE_CHECK T load(JArray* array, int32_t index, const void* asker) {
+MRC_INLINE_CHECK T load(JArray* array, int32_t index, const void* asker) {
     T* p = element<T>(array, index, asker);
     return p ? *p : T{};
 }
 
 template <class T>
-MRC_TEMPLATE_CHECK void store(JArray* array, int32_t index, T value, const void* asker) {
+MRC_INLINE_CHECK void store(JArray* array, int32_t index, T value, const void* asker) {
     if (T* p = element<T>(array, index, asker)) *p = value;
 }
 
 template <class T>
-MRC_TEMPLATE_CHECK JArray* fill(JArray* array, std::initializer_list<int32_t> values, const void* asker) {
+MRC_INLINE_CHECK JArray* fill(JArray* array, std::initializer_list<int32_t> values, const void* asker) {
     int32_t i = 0;
     for (int32_t v : values) {
         T* p = element<T>(array, i++, asker);

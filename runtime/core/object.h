@@ -71,7 +71,7 @@ public:
 // Null or swept: what the runtime treats as no object; under the collection stress a swept one
 // stops the program (runtime/core/swept_reads.h). Reading the id of swept storage is its purpose,
 // so the undefined-behaviour sanitizer's test of the object's type is left out here.
-__attribute__((no_sanitize("vptr"))) MRC_CHECK_CODE inline bool isNull(const Object* o) {
+MRC_INLINE_CHECK __attribute__((no_sanitize("vptr"))) bool isNull(const Object* o) {
     if (o == nullptr) return true;
     if (o->m_classId != mrc::kSweptClassId) return false;
     if (__builtin_expect(mrc::g_sweptReadsStop, false)) mrc::stopAtSweptRead();

@@ -10,14 +10,15 @@ namespace mrc {
 // thread runs: an atomic load would cost every check an instruction the game's count sees.
 extern bool g_sweptReadsStop;
 
-// Places a check that reads on its caller's behalf (isNull, lengthOf, elementOrNull<T>,
-// lib::isNullReported, lib::rangeOk, arrayAccessOk, JArray's accessors and the templates under
-// them) among the others in one section of the program: a stop met in a frame there is named by
-// the first caller outside it. A check inlined into other code is part of that code, as it should.
+// Places a check that reads on its caller's behalf (lib::isNullReported, lib::rangeOk,
+// arrayAccessOk, JArray's accessors) among the others in one section of the program: a stop met in
+// a frame there is named by the first caller outside it.
 #define MRC_CHECK_CODE __attribute__((section("mrc_checks")))
-// GCC places a function template's code in its own section whatever it is told: a check that is a
-// template is inlined wherever it is called instead, into a check or into the code that asked.
-#define MRC_TEMPLATE_CHECK [[gnu::always_inline]] inline
+// A check defined in a header or as a template (isNull, lengthOf, elementOrNull<T>, the accessors'
+// templates) has no frame of its own: it is inlined wherever it is called, into a check or into the
+// code that asked, as part of it. In a section, GCC would put a template's code elsewhere, and an
+// inline function's copies into another's group.
+#define MRC_INLINE_CHECK [[gnu::always_inline]] inline
 
 // The stop is a trap where the runtime knows its architecture's trap instruction, which the
 // handler recognises (swept_reads.cpp): a call, however cold, makes the compiler inline less
