@@ -3,6 +3,7 @@
 // events and its pause and resume notifications. It has no instance fields of its own.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -1282,6 +1283,8 @@ public:
     static void copyFrameRects(BoolArray* used, ASprite* sprite, int32_t frame, int32_t remap);
     // The sprites of the player and of every level object applied again from their slots.
     static void stampObjectSprites();
+    // The lists that hold the level's objects, the player aside (each may be null).
+    static std::array<ObjectArray*, 16> levelObjectLists();
     // The mappings given up by the level plan (selectors -2): their images released, selectors freed.
     static void releaseModuleImages();
     // Sprite id + 1 shares the data of sprite id.

@@ -20,7 +20,6 @@
 
 namespace {
 constexpr int32_t kFirstItem = 3;
-constexpr int32_t kStateDeath = 12;
 constexpr int32_t kUpgradeMenu = 10;
 constexpr int32_t kAbilityCount = 7;
 constexpr int32_t kSecondAbilityExtra = 0x2000;

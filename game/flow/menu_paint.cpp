@@ -16,7 +16,7 @@
 
 namespace {
 constexpr int32_t kClipLift = 2;  // labels may reach 2 px above their box
-constexpr int32_t kRightSoftKey = 8, kLeftSoftKey = 4;
+constexpr int32_t kRightCorner = 8, kLeftCorner = 4;  // the soft-key labels' places
 }  // namespace
 
 bool Game::drawButton(Graphics* g, int32_t layout, int32_t element, int32_t font, int32_t, int32_t, int32_t textGroup,
@@ -64,8 +64,8 @@ void Game::paintSoftKeys(Graphics*) {
     auto* row = static_cast<IntArray*>(JArray::getRef(flowStatics.s_menuTable, layouts.s_menu));
     if (isNull(row) || row->length < 2) return;
     const int32_t back = row->elements()[row->length - 1], confirm = row->elements()[row->length - 2];
-    if (back >= 0) paintLayoutFrame(stateStatics.s_bufferGraphics, back, kRightSoftKey);
-    if (confirm >= 0 && l.s_upgradeAvailable) paintLayoutFrame(stateStatics.s_bufferGraphics, confirm, kLeftSoftKey);
+    if (back >= 0) paintLayoutFrame(stateStatics.s_bufferGraphics, back, kRightCorner);
+    if (confirm >= 0 && l.s_upgradeAvailable) paintLayoutFrame(stateStatics.s_bufferGraphics, confirm, kLeftCorner);
 }
 
 namespace {

@@ -29,7 +29,7 @@ constexpr int32_t kTipGroup = 3;
 constexpr int32_t kRandomTips = 20, kFirstTip = 22, kTips = 14;
 constexpr int32_t kBoxFill = 0xF7DC46, kBoxShadow = 0xF19A45;
 constexpr int32_t kChosenFill = 0x1200FF;
-constexpr int32_t kShade = 0x66000000, kOverlayFill = static_cast<int32_t>(0xCC000000);
+constexpr int32_t kShade = 0x66000000;
 constexpr int32_t kMeasureIcons = 16;
 constexpr int32_t kPanelSprite = 0, kInterfaceSprite = 3, kPromptSprite = 4, kSoftKeySprite = 17;
 constexpr int32_t kPortraitFrame = 95, kNameFrame = 87;

@@ -261,7 +261,7 @@ void Game::cameraLookAhead() {
 
     // Past the dead zone the tracking position follows to its edge and notes the direction, unless
     // the opposite one is noted already.
-    auto follow = [&dir](int32_t d, int32_t zone, int32_t& position, int32_t more, int32_t less) {
+    auto follow = [&](int32_t d, int32_t zone, int32_t& position, int32_t more, int32_t less) {
         if (d > zone) {
             position += d - zone;
             if ((dir & less) == 0) dir |= more;

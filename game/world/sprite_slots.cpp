@@ -182,13 +182,17 @@ int32_t Game::planObjectSpriteSlots(ByteArray* slotMap, ByteArray* /*loadFlags*/
     return nextSlot;
 }
 
+std::array<ObjectArray*, 16> Game::levelObjectLists() {
+    const GameObjectStatics& g = objects;
+    return {g.s_type1Objects,  g.s_type5Objects,  g.s_attachedObjects, g.s_type15Objects,
+            g.s_type16Objects, g.s_type18Objects, g.s_type20Objects,   g.s_type21Objects,
+            g.s_scriptObjects, g.s_layerObjects,  g.s_type61Objects,   g.s_type62Objects,
+            g.s_type66Objects, g.s_type67Objects, g.s_type69Objects,   g.s_templates};
+}
+
 void Game::stampObjectSprites() {
-    GameObjectStatics& g = objects;
-    applySpriteToObject(g.s_player);
-    for (ObjectArray* list : {g.s_type1Objects, g.s_type5Objects, g.s_attachedObjects, g.s_type15Objects,
-                              g.s_type16Objects, g.s_type18Objects, g.s_type20Objects, g.s_type21Objects,
-                              g.s_scriptObjects, g.s_layerObjects, g.s_type61Objects, g.s_type62Objects,
-                              g.s_type66Objects, g.s_type67Objects, g.s_type69Objects, g.s_templates})
+    applySpriteToObject(objects.s_player);
+    for (ObjectArray* list : levelObjectLists())
         for (int32_t i = 0; i < lengthOf(list); ++i) applySpriteToObject(objectAtOrNull(list, i));
     CObject::refreshItemSprites();
 }

@@ -16,8 +16,8 @@ constexpr Messages kEnglish = {
     u"Could not launch the game.\nPlease launch it from Games folder.",
     u"Notice",
     u"Are you sure you want to quit?",
-    u"Could not free the required memory to run the game.\nPlease try closing all running applications and "
-    u"launch the game again.",
+    (u"Could not free the required memory to run the game.\nPlease try closing all running applications and "
+     u"launch the game again."),
     u"Do you want to keep your saved data?",
     u"Please wait",
     u"Cannot install the game. You need at least %.2f MB of free storage space on the device to install the game.",
@@ -39,8 +39,8 @@ constexpr Messages kGerman = {
     u"Spiel konnte nicht gestartet werden.\nVersuche, es vom Spiele-Ordner aus zu starten.",
     u"Hinweis",
     u"Wirklich beenden?",
-    u"Es gibt nicht genügend freien Speicherplatz für das Spiel.\nBeende bitte alle Anwendungen und starte das "
-    u"Spiel erneut.",
+    (u"Es gibt nicht genügend freien Speicherplatz für das Spiel.\nBeende bitte alle Anwendungen und starte das "
+     u"Spiel erneut."),
     u"Möchtest du deine gespeicherten Daten behalten?",
     u"Bitte warten",
     u"Cannot install the game. You need at least %.2f of free storage space.",
@@ -51,12 +51,12 @@ constexpr Messages kSpanish = {
     u"No se pudo ejecutar el juego.\nPor favor ejecutalo desde la carpeta Juegos o Games.",
     u"Advertencia",
     u"¿Estas seguro que quieres salir?",
-    u"No se ha podido liberar el espacio de memoria requerido para ejecutar el juego.\nPor favor, intenta cerrar "
-    u"todas las aplicaciones y vuelve a abrir el juego.",
+    (u"No se ha podido liberar el espacio de memoria requerido para ejecutar el juego.\nPor favor, intenta cerrar "
+     u"todas las aplicaciones y vuelve a abrir el juego."),
     u"¿Quieres conservar tus datos guardados?",
     u"Aguarde",
-    u"No puedo instalar el juego. Usted necesita de por lo menos %.2f MB de espacio de almecenamiento libre en el "
-    u"teléfono para poder instalarlo.",
+    (u"No puedo instalar el juego. Usted necesita de por lo menos %.2f MB de espacio de almecenamiento libre en el "
+     u"teléfono para poder instalarlo."),
 };
 
 constexpr Messages kFrench = {
@@ -64,8 +64,8 @@ constexpr Messages kFrench = {
     u"Impossible de lancer le jeu.\nVeuillez le lancer à partir du dossier Jeux.",
     u"Avertissement",
     u"Etes-vous sûr de vouloir quitter?",
-    u"Impossible de libérer la mémoire requise pour lancer le jeu.\nFermez toutes les applications en cours et "
-    u"relancez le jeu.",
+    (u"Impossible de libérer la mémoire requise pour lancer le jeu.\nFermez toutes les applications en cours et "
+     u"relancez le jeu."),
     u"Voulez-vous conserver les données sauvegardées?",
     u"Merci de patienter",
     u"Cannot install the game. You need at least %.2f of free storage space.",
@@ -76,8 +76,8 @@ constexpr Messages kPortuguese = {
     u"Não foi possível iniciar o jogo.\nFavor iniciá-lo da pasta de jogos.",
     u"Aviso",
     u"Tenz a certeza que queres sair?",
-    u"Não foi possivel obter a memória requerida para que o jogo funcione.\nPor favor, tenta fechar todas as "
-    u"aplicações e inicia o jogo de novo.",
+    (u"Não foi possivel obter a memória requerida para que o jogo funcione.\nPor favor, tenta fechar todas as "
+     u"aplicações e inicia o jogo de novo."),
     u"Queres manter os teus dados guardados?",
     u"Aguarde",
     u"Cannot install the game. You need at least %.2f of free storage space.",

@@ -198,7 +198,6 @@ void Application::reportErrorAt(const char* tag, const void* place) {
 }
 
 void Application::reportNullPointerAt(const void* place) {
-    place = outsideChecks(place);
     bool first = false;
     if (addressSlot(reportedPlaces, kReportedPlaces, reinterpret_cast<uintptr_t>(place), &first) < 0) {
         if (!reportedPlacesFull.exchange(true))

@@ -153,7 +153,9 @@ public:
     // The same for the call that returns to `place` (a runtime helper's caller).
     void reportErrorAt(const char* tag, const void* place);
     // Reports a null reference that the runtime met on behalf of its caller (lib::isNullReported,
-    // arrayAccessOk), `place` being the return address into the code that asked: "NullPointer at"
+    // arrayAccessOk), `place` being the return address into the code that asked, which the check
+    // passes on from its entry (no walk of the frames: a place met at every frame costs a
+    // lookup in the table below): "NullPointer at"
     // the function and offset of that call (runtime/core/code_places.h), then the stack trace
     // when the call-name stack holds names. Once per run and place: damaged data met at every
     // frame would flood the log with the same line.

@@ -53,6 +53,9 @@ namespace mrc {
 // java_lang_ArrayIndexOutOfBoundsException as the pending exception. Either way the caller skips
 // the access.
 bool arrayAccessOk(JArray* array, int32_t index);
+// The same for a check on behalf of the code that asked, whose call returns to `asker` (its
+// caller's return address): the place the null is reported at, without a walk of the frames.
+bool arrayAccessOk(JArray* array, int32_t index, const void* asker);
 
 template <class T>
 T* arrayElements(JArray* array) {

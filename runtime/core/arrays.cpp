@@ -30,9 +30,14 @@ A* newArray(int32_t length) {
 
 // The element of a checked access, or null (reported or raised) when there is none. The width
 // must be the array's element size, so a mismatched accessor can never reach past the buffer.
+// `asker`: the return address of the accessor's caller, the place a null is reported at. An
+// element that is there costs no call (nor the asker's address); arrayAccessOk says why one is not.
 template <class T>
-T* element(JArray* array, int32_t index) {
-    if (!arrayAccessOk(array, index)) return nullptr;
+MRC_INLINE_CHECK T* element(JArray* array, int32_t index, const void* asker) {
+    if (__builtin_expect(isNull(array) || index < 0 || index >= array->length || !array->data, false)) {
+        arrayAccessOk(array, index, asker);
+        return nullptr;
+    }
     if (arrayElementSize(array->m_classId) != static_cast<int32_t>(sizeof(T))) {
         app()->reportError("array element size");
         return nullptr;
@@ -41,21 +46,21 @@ T* element(JArray* array, int32_t index) {
 }
 
 template <class T>
-T load(JArray* array, int32_t index) {
-    T* p = element<T>(array, index);
+MRC_INLINE_CHECK T load(JArray* array, int32_t index, const void* asker) {
+    T* p = element<T>(array, index, asker);
     return p ? *p : T{};
 }
 
 template <class T>
-void store(JArray* array, int32_t index, T value) {
-    if (T* p = element<T>(array, index)) *p = value;
+MRC_INLINE_CHECK void store(JArray* array, int32_t index, T value, const void* asker) {
+    if (T* p = element<T>(array, index, asker)) *p = value;
 }
 
 template <class T>
-JArray* fill(JArray* array, std::initializer_list<int32_t> values) {
+MRC_INLINE_CHECK JArray* fill(JArray* array, std::initializer_list<int32_t> values, const void* asker) {
     int32_t i = 0;
     for (int32_t v : values) {
-        T* p = element<T>(array, i++);
+        T* p = element<T>(array, i++, asker);
         if (!p) break;
         *p = static_cast<T>(v);
     }
@@ -168,23 +173,43 @@ void OperandStack::newMultiArray(const char* descriptor, int dimensions) {
 
 // ---- accessors ----------------------------------------------------------------------------------
 
-int32_t JArray::getInt(JArray* a, int32_t i) { return mrc::load<int32_t>(a, i); }
-void JArray::setInt(JArray* a, int32_t i, int32_t v) { mrc::store<int32_t>(a, i, v); }
-float JArray::getFloat(JArray* a, int32_t i) { return mrc::load<float>(a, i); }
-void JArray::setFloat(JArray* a, int32_t i, float v) { mrc::store<float>(a, i, v); }
-int32_t JArray::getByte(JArray* a, int32_t i) { return mrc::load<int8_t>(a, i); }
-void JArray::setByte(JArray* a, int32_t i, int32_t v) { mrc::store<int8_t>(a, i, static_cast<int8_t>(v)); }
-int32_t JArray::getShort(JArray* a, int32_t i) { return mrc::load<int16_t>(a, i); }
-void JArray::setShort(JArray* a, int32_t i, int32_t v) { mrc::store<int16_t>(a, i, static_cast<int16_t>(v)); }
-int32_t JArray::getChar(JArray* a, int32_t i) { return mrc::load<char16_t>(a, i); }
-void JArray::setChar(JArray* a, int32_t i, int32_t v) { mrc::store<char16_t>(a, i, static_cast<char16_t>(v)); }
-int64_t JArray::getLong(JArray* a, int32_t i) { return mrc::load<int64_t>(a, i); }
-void JArray::setLong(JArray* a, int32_t i, int64_t v) { mrc::store<int64_t>(a, i, v); }
-double JArray::getDouble(JArray* a, int32_t i) { return mrc::load<double>(a, i); }
-void JArray::setDouble(JArray* a, int32_t i, double v) { mrc::store<double>(a, i, v); }
-Object* JArray::getRef(JArray* a, int32_t i) { return mrc::load<Object*>(a, i); }
-void JArray::setRef(JArray* a, int32_t i, Object* v) { mrc::store<Object*>(a, i, v); }
+// Never inlined: each passes its return address on, the place of the code that asked, where a
+// null is reported.
+#define MRC_ACCESSOR [[gnu::noinline]] MRC_CHECK_CODE
+#define MRC_ASKER __builtin_return_address(0)
 
-JArray* JArray::fillBytes(JArray* a, std::initializer_list<int32_t> v) { return mrc::fill<int8_t>(a, v); }
-JArray* JArray::fillShorts(JArray* a, std::initializer_list<int32_t> v) { return mrc::fill<int16_t>(a, v); }
-JArray* JArray::fillInts(JArray* a, std::initializer_list<int32_t> v) { return mrc::fill<int32_t>(a, v); }
+MRC_ACCESSOR int32_t JArray::getInt(JArray* a, int32_t i) { return mrc::load<int32_t>(a, i, MRC_ASKER); }
+MRC_ACCESSOR void JArray::setInt(JArray* a, int32_t i, int32_t v) { mrc::store<int32_t>(a, i, v, MRC_ASKER); }
+MRC_ACCESSOR float JArray::getFloat(JArray* a, int32_t i) { return mrc::load<float>(a, i, MRC_ASKER); }
+MRC_ACCESSOR void JArray::setFloat(JArray* a, int32_t i, float v) { mrc::store<float>(a, i, v, MRC_ASKER); }
+MRC_ACCESSOR int32_t JArray::getByte(JArray* a, int32_t i) { return mrc::load<int8_t>(a, i, MRC_ASKER); }
+MRC_ACCESSOR void JArray::setByte(JArray* a, int32_t i, int32_t v) {
+    mrc::store<int8_t>(a, i, static_cast<int8_t>(v), MRC_ASKER);
+}
+MRC_ACCESSOR int32_t JArray::getShort(JArray* a, int32_t i) { return mrc::load<int16_t>(a, i, MRC_ASKER); }
+MRC_ACCESSOR void JArray::setShort(JArray* a, int32_t i, int32_t v) {
+    mrc::store<int16_t>(a, i, static_cast<int16_t>(v), MRC_ASKER);
+}
+MRC_ACCESSOR int32_t JArray::getChar(JArray* a, int32_t i) { return mrc::load<char16_t>(a, i, MRC_ASKER); }
+MRC_ACCESSOR void JArray::setChar(JArray* a, int32_t i, int32_t v) {
+    mrc::store<char16_t>(a, i, static_cast<char16_t>(v), MRC_ASKER);
+}
+MRC_ACCESSOR int64_t JArray::getLong(JArray* a, int32_t i) { return mrc::load<int64_t>(a, i, MRC_ASKER); }
+MRC_ACCESSOR void JArray::setLong(JArray* a, int32_t i, int64_t v) { mrc::store<int64_t>(a, i, v, MRC_ASKER); }
+MRC_ACCESSOR double JArray::getDouble(JArray* a, int32_t i) { return mrc::load<double>(a, i, MRC_ASKER); }
+MRC_ACCESSOR void JArray::setDouble(JArray* a, int32_t i, double v) { mrc::store<double>(a, i, v, MRC_ASKER); }
+MRC_ACCESSOR Object* JArray::getRef(JArray* a, int32_t i) { return mrc::load<Object*>(a, i, MRC_ASKER); }
+MRC_ACCESSOR void JArray::setRef(JArray* a, int32_t i, Object* v) { mrc::store<Object*>(a, i, v, MRC_ASKER); }
+
+MRC_ACCESSOR JArray* JArray::fillBytes(JArray* a, std::initializer_list<int32_t> v) {
+    return mrc::fill<int8_t>(a, v, MRC_ASKER);
+}
+MRC_ACCESSOR JArray* JArray::fillShorts(JArray* a, std::initializer_list<int32_t> v) {
+    return mrc::fill<int16_t>(a, v, MRC_ASKER);
+}
+MRC_ACCESSOR JArray* JArray::fillInts(JArray* a, std::initializer_list<int32_t> v) {
+    return mrc::fill<int32_t>(a, v, MRC_ASKER);
+}
+
+#undef MRC_ACCESSOR
+#undef MRC_ASKER

@@ -56,14 +56,14 @@ public:
 
 // The elements a read can reach: 0 for no array, and for one left without a buffer (made with a
 // negative length).
-inline int32_t lengthOf(const JArray* a) { return isNull(a) || !a->data ? 0 : a->length; }
+MRC_INLINE_CHECK int32_t lengthOf(const JArray* a) { return isNull(a) || !a->data ? 0 : a->length; }
 
 namespace mrc {
 
 // Element i of a reference array as T, or null when the array is null, i lies outside it or the
 // element is null; never reported. For readers of optional tables, where a miss is an answer.
 template <class T>
-T* elementOrNull(ObjectArray* a, int32_t i) {
+MRC_INLINE_CHECK T* elementOrNull(ObjectArray* a, int32_t i) {
     if (isNull(a) || i < 0 || i >= a->length) return nullptr;
     auto* e = static_cast<T*>(a->elements()[i]);
     return isNull(e) ? nullptr : e;

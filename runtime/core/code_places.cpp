@@ -3,14 +3,12 @@
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <elf.h>
-#include <execinfo.h>
 #include <fcntl.h>
 #include <link.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,9 +17,6 @@
 namespace mrc {
 
 namespace {
-
-// How far outward HelperCalls::outside looks for the helpers' caller.
-constexpr int kOutwardFrames = 32;
 
 // The main program's own symbol table (an executable exports none of its functions to the
 // dynamic linker), mapped read-only for the rest of the run at its first use.
@@ -131,57 +126,6 @@ const char* readable(const char* mangled, bool* owned) {
     return *owned ? name : mangled;
 }
 
-// The calls that lie in a set of helper functions, named by the starts of their symbols (mangled
-// names: exact, and a template's without its return type first), in an array ending in null. What
-// it has looked up is remembered by return address: the symbol search is slow.
-class HelperCalls {
-public:
-    explicit HelperCalls(const char* const* prefixes) : m_prefixes(prefixes) {}
-    HelperCalls(const HelperCalls&) = delete;
-    HelperCalls& operator=(const HelperCalls&) = delete;
-
-    // Whether the call that returns to `returnAddress` lies in one of the helpers.
-    bool contains(const void* returnAddress);
-    // `returnAddress` unless its call lies in a helper: then the first call outward that does not.
-    const void* outside(const void* returnAddress);
-
-private:
-    static constexpr int kRemembered = 256;
-    const char* const* m_prefixes;
-    std::atomic<uintptr_t> m_calls[kRemembered] = {};
-    std::atomic<uint8_t> m_inHelper[kRemembered] = {};  // per call: 0 not known yet, 1 outside, 2 in a helper
-};
-
-bool HelperCalls::contains(const void* returnAddress) {
-    const auto call = reinterpret_cast<uintptr_t>(returnAddress);
-    bool claimed = false;
-    int slot = addressSlot(m_calls, kRemembered, call, &claimed, false);
-    // A slot another thread claimed may not hold its answer yet: then this one looks it up too.
-    if (slot >= 0)
-        if (const uint8_t known = m_inHelper[slot].load(std::memory_order_acquire)) return known == 2;
-    const CodeSymbol code = callSymbol(returnAddress);
-    bool in = false;
-    for (const char* const* p = m_prefixes; code.mangled && *p && !in; ++p)
-        in = std::strncmp(code.mangled, *p, std::strlen(*p)) == 0;
-    // Only code of a function is remembered: an address outside any would fill the table for good.
-    if (slot < 0 && code.mangled) slot = addressSlot(m_calls, kRemembered, call, &claimed);
-    if (slot >= 0) m_inHelper[slot].store(in ? 2 : 1, std::memory_order_release);
-    return in;
-}
-
-const void* HelperCalls::outside(const void* returnAddress) {
-    if (!contains(returnAddress)) return returnAddress;
-    void* frames[kOutwardFrames];
-    const int count = ::backtrace(frames, kOutwardFrames);
-    // A frame interrupted by a signal holds the address of its instruction, one below the return
-    // address that stands for it.
-    int k = 0;
-    while (k < count && frames[k] != returnAddress && static_cast<const char*>(frames[k]) + 1 != returnAddress) ++k;
-    while (++k < count)
-        if (!contains(frames[k])) return frames[k];
-    return returnAddress;  // beyond the frames looked at: the helper is named
-}
-
 }  // namespace
 
 int addressSlot(std::atomic<uintptr_t>* slots, int count, uintptr_t address, bool* claimed, bool claim) {
@@ -219,23 +163,6 @@ std::size_t describeCall(const void* returnAddress, char* out, std::size_t size)
         return 0;
     }
     return static_cast<std::size_t>(written) < size ? static_cast<std::size_t>(written) : size - 1;
-}
-
-const void* outsideChecks(const void* returnAddress) {
-    static constexpr const char* kSymbols[] = {"_Z6isNullPK6Object",
-                                               "_Z8lengthOfPK6JArray",
-                                               "_ZN3mrc13elementOrNullI",
-                                               "_ZN3mrc3lib14isNullReportedEPK6Object",
-                                               "_ZN3mrc13arrayAccessOkEP6JArrayi",
-                                               "_ZN3mrc3lib7rangeOkEP6JArrayii",
-                                               "_ZN6JArray",
-                                               "_ZN3mrc12_GLOBAL__N_17elementI",
-                                               "_ZN3mrc12_GLOBAL__N_14loadI",
-                                               "_ZN3mrc12_GLOBAL__N_15storeI",
-                                               "_ZN3mrc12_GLOBAL__N_14fillI",
-                                               nullptr};
-    static HelperCalls helpers(kSymbols);
-    return helpers.outside(returnAddress);
 }
 
 }  // namespace mrc

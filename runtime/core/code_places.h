@@ -22,12 +22,4 @@ std::size_t describeCall(const void* returnAddress, char* out, std::size_t size)
 // holds another address (or, with `claim` false, when none holds it).
 int addressSlot(std::atomic<uintptr_t>* slots, int count, uintptr_t address, bool* claimed, bool claim = true);
 
-// `returnAddress` (a return address on the calling thread's stack, or one past the instruction of a
-// frame that a signal interrupted), unless its call lies in one of
-// the runtime's helpers that check a reference or an array on their caller's behalf (isNull,
-// lengthOf, elementOrNull<T>, lib::isNullReported, arrayAccessOk, lib::rangeOk, JArray's accessors
-// and the element<T>, load<T>, store<T> and fill<T> under them): then the first call outward from
-// it that does not, the code whose check it was. Slow the first time for each return address.
-const void* outsideChecks(const void* returnAddress);
-
 }  // namespace mrc

@@ -3,8 +3,7 @@
 namespace mrc {
 
 __attribute__((noinline)) uintptr_t currentStackPointer() {
-    volatile char marker = 0;
-    return reinterpret_cast<uintptr_t>(&marker);
+    return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
 }
 
 // getcontext stores the callee-saved registers unmangled (setjmp would mangle some of them).

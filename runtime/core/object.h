@@ -17,6 +17,7 @@
 #include <type_traits>
 
 #include "runtime/core/class_ids.h"
+#include "runtime/core/swept_reads.h"
 
 class String;
 namespace mrc {
@@ -67,22 +68,13 @@ public:
     }
 };
 
-namespace mrc {
-// Set under the collection stress (MRC_GC_STRESS) as the runtime starts: a swept object met where
-// a reference is checked then stops the program instead of reading as null, since a reference
-// outlived its object, kept where the collector does not look. The stop is a trap, which the
-// runtime's handler names from the native frames (object_manager.cpp): a call there would make the
-// compiler inline less around every check, and the game run more instructions; so would an atomic
-// load, which it counts as one. Written once, before any other thread runs.
-extern bool g_sweptReadsStop;
-}  // namespace mrc
-
-// Null or swept: what the runtime treats as no object. Reading the id of swept storage is its
-// purpose, so the undefined-behaviour sanitizer's test of the object's type is left out here.
-__attribute__((no_sanitize("vptr"))) inline bool isNull(const Object* o) {
+// Null or swept: what the runtime treats as no object; under the collection stress a swept one
+// stops the program (runtime/core/swept_reads.h). Reading the id of swept storage is its purpose,
+// so the undefined-behaviour sanitizer's test of the object's type is left out here.
+MRC_INLINE_CHECK __attribute__((no_sanitize("vptr"))) bool isNull(const Object* o) {
     if (o == nullptr) return true;
     if (o->m_classId != mrc::kSweptClassId) return false;
-    if (__builtin_expect(mrc::g_sweptReadsStop, false)) __builtin_trap();
+    if (__builtin_expect(mrc::g_sweptReadsStop, false)) mrc::stopAtSweptRead();
     return true;
 }
 

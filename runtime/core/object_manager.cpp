@@ -7,14 +7,11 @@
 #include <cstring>
 #include <new>
 
-#include <execinfo.h>
-#include <signal.h>
 
 #include "host/core/clock.h"
 #include "host/core/log.h"
 #include "runtime/core/application.h"
 #include "runtime/core/array_base.h"
-#include "runtime/core/code_places.h"
 #include "runtime/core/object.h"
 #include "runtime/core/native_stack.h"
 #include "runtime/core/static_class.h"
@@ -50,10 +47,6 @@ bool stressMode() {
 // Under the stress, swept storage is held back from reuse up to this share of the object heap.
 constexpr uint32_t kHeldShare = 4;
 
-// How many native frames a swept read prints: the check's callers, far enough to reach the code
-// that kept the reference.
-constexpr int kSweptReadFrames = 24;
-
 // Bytes an object owns outside itself, as the statistics and the heap dump count them.
 int64_t dataBytesOf(Object* o) {
     switch (o->m_classId) {
@@ -82,62 +75,6 @@ struct CallName {
 
 }  // namespace
 
-bool g_sweptReadsStop = false;
-
-namespace {
-
-// Under the stress every allocation collects, so a reference kept where the collector does not
-// look (a C++ container, the stack of a thread without a slot) soon meets its swept object; read
-// as null it would pass unseen, so isNull traps there. The program stops, naming the read (the
-// first native frame outside the checks that read on their callers' behalf), the runtime's call
-// names and the frames. Written straight to standard error: the tests turn the log's echo off. A
-// trap of other code is left to the default action.
-void stopAtSweptRead(int, siginfo_t* info, void*) {
-    const auto* trap = static_cast<const uint8_t*>(info->si_addr);
-    if (!trap || trap[0] != 0x0F || trap[1] != 0x0B) {  // not ud2
-        ::signal(SIGILL, SIG_DFL);
-        return;
-    }
-    // The trap's own frame is named as a call that would return just after it.
-    const void* reader = outsideChecks(trap + 1);
-    char place[512];
-    describeCall(reader, place, sizeof place);
-    std::fprintf(stderr,
-                 "MRC_GC_STRESS: a swept object read in %s: its reference was kept where the collector does not "
-                 "look\n",
-                 place);
-    if (ApplicationImpl* impl = ApplicationImpl::getInstance(); impl && impl->application) {
-        char names[512];
-        impl->application->stackTraceText(names, sizeof names);
-        std::fputs(names, stderr);
-    }
-    void* frames[kSweptReadFrames];
-    const int count = backtrace(frames, kSweptReadFrames);
-    int at = 0;  // the trap's frame, below this handler's
-    while (at < count && frames[at] != trap) ++at;
-    for (int i = at; i < count; ++i) {
-        describeCall(i == at ? trap + 1 : frames[i], place, sizeof place);
-        std::fprintf(stderr, "  #%d %s\n", i - at, place);
-    }
-    std::abort();
-}
-
-// Once per process, as the first runtime under the stress starts.
-void stopAtSweptReads() {
-    static const bool armed = [] {
-        struct sigaction action {};
-        action.sa_sigaction = &stopAtSweptRead;
-        action.sa_flags = SA_SIGINFO;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGILL, &action, nullptr);
-        g_sweptReadsStop = true;
-        return true;
-    }();
-    (void)armed;
-}
-
-}  // namespace
-
 // The registry's lock, after the gate has let the calling thread in.
 class ObjectManager::RegistryLock : host::GatedLock {
 public:
@@ -149,7 +86,7 @@ ObjectManager::ObjectManager(Application* application, MemoryManager* objectHeap
     m_heapLo = reinterpret_cast<uintptr_t>(objectHeap->base());
     m_heapHi = m_heapLo + objectHeap->size();
     m_stress = stressMode();
-    if (m_stress) stopAtSweptReads();
+    if (m_stress) armSweptReadStops();
     m_heldLimit = objectHeap->size() / kHeldShare;
     m_startBits.assign((objectHeap->size() / kStartGranule + 63) / 64, 0);
     m_dead = objectHeap->blockMap();

@@ -28,9 +28,14 @@ float bitsFloat(uint32_t u) {
 
 }  // namespace
 
-bool arrayAccessOk(JArray* array, int32_t index) {
+// Never inlined: the return address is the place of the report.
+[[gnu::noinline]] MRC_CHECK_CODE bool arrayAccessOk(JArray* array, int32_t index) {
+    return arrayAccessOk(array, index, __builtin_return_address(0));
+}
+
+MRC_CHECK_CODE bool arrayAccessOk(JArray* array, int32_t index, const void* asker) {
     if (isNull(array)) {
-        app()->reportNullPointerAt(__builtin_return_address(0));
+        app()->reportNullPointerAt(asker);
         return false;
     }
     if (index < 0 || index >= array->length || !array->data) {

@@ -17,10 +17,14 @@ bool dropPending(uint16_t classId) {
     return true;
 }
 
-// Never inlined: its return address is the place of the report.
-[[gnu::noinline]] bool isNullReported(const Object* object) {
+// Never inlined: the return address is the place of the report.
+[[gnu::noinline]] MRC_CHECK_CODE bool isNullReported(const Object* object) {
+    return isNullReported(object, __builtin_return_address(0));
+}
+
+MRC_CHECK_CODE bool isNullReported(const Object* object, const void* asker) {
     if (!isNull(object)) return false;
-    app()->reportNullPointerAt(__builtin_return_address(0));
+    app()->reportNullPointerAt(asker);
     return true;
 }
 
@@ -46,8 +50,8 @@ void raiseArrayIndex(int32_t index) {
     java_lang_Throwable::fillInStackTrace(t);
 }
 
-bool rangeOk(JArray* array, int32_t offset, int32_t length) {
-    if (isNullReported(array)) return false;
+[[gnu::noinline]] MRC_CHECK_CODE bool rangeOk(JArray* array, int32_t offset, int32_t length) {
+    if (isNullReported(array, __builtin_return_address(0))) return false;
     if (offset < 0 || length < 0 || static_cast<int64_t>(offset) + length > array->length) {
         raise(kClass_java_lang_IndexOutOfBoundsException);
         return false;

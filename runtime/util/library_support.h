@@ -20,6 +20,8 @@ bool dropPending(uint16_t classId);
 // per run and place: Application::reportNullPointerAt), nothing raised. True for null (and
 // swept) objects, so callers write `if (lib::isNullReported(x)) return ...;`.
 bool isNullReported(const Object* object);
+// The same on behalf of the code whose call returns to `asker`, the place reported.
+bool isNullReported(const Object* object, const void* asker);
 
 // String constant n, or null while the constants are not loaded.
 String* constant(int32_t n);

@@ -24,8 +24,8 @@ TEST_F(VeltranoPause, APenPressWhileTheGameStoodAsideDoesNotOutliveThePause) {
         // The first release after the focus loss, swallowed, then a press whose release comes late.
         "9000ms pen up 20 20\n9100ms pen down 400 240\n9500ms focus gained\n290 pen up 400 240\n",
         // The same press dragged after the resume.
-        "9000ms pen up 20 20\n9100ms pen down 400 240\n9500ms focus gained\n285 pen move 400 250\n"
-        "290 pen up 400 250\n",
+        ("9000ms pen up 20 20\n9100ms pen down 400 240\n9500ms focus gained\n285 pen move 400 250\n"
+         "290 pen up 400 250\n"),
     };
     for (const char* aside : cases) {
         SCOPED_TRACE(aside);

@@ -13,36 +13,11 @@
 #include "framework/core/game_base.h"
 #include "framework/core/game_hooks.h"
 #include "framework/sprite/sprite.h"
-#include "host/fs/paths.h"
-#include "platform/io/files.h"
-#include "runtime/core/static_class.h"
 #include "tools/formats/sprite_file.h"
 #include "tests/platform/lcdui/lcdui_fixture.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/data_folder.h"
 
 namespace mrc::test {
-
-// A data folder of the test's own (data.bar goes into `data`), with a save folder beside it, in
-// place of the host's folders while it lives: a fixture's member, so that it is there before the
-// fixture's SetUp and gone after its TearDown.
-class DataFolder {
-public:
-    explicit DataFolder(std::string_view tag) : m_root(tag), m_previous(host::fs::folders()) {
-        std::filesystem::create_directories(m_root / "data");
-        platform::initFiles(m_root / "data", m_root / "save");
-    }
-    ~DataFolder() {
-        host::fs::setFolders(m_previous);
-        StaticClass::setResourceOpener(nullptr);
-    }
-    DataFolder(const DataFolder&) = delete;
-    DataFolder& operator=(const DataFolder&) = delete;
-    std::filesystem::path operator/(std::string_view relative) const { return m_root / relative; }
-
-private:
-    test_support::TempFolder m_root;
-    host::fs::Folders m_previous;
-};
 
 class FrameworkTest : public LcduiTest {
 protected:

@@ -11,7 +11,7 @@
 #include "platform/io/files.h"
 #include "runtime/core/static_class.h"
 #include "tests/game/game_fixture.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/data_folder.h"
 
 namespace mrc::test {
 
@@ -19,7 +19,7 @@ class ArchiveGameTest : public GameTest {
 protected:
     explicit ArchiveGameTest(std::string_view tag) : m_root(tag) {}
 
-    // Writes m_root / "data" / "data.bar".
+    // Writes m_root.data() / "data.bar".
     virtual void saveData() = 0;
 
     // The constants a test archive starts from: 538 strings, pack i named "/pk/p<i>" (0-27).
@@ -31,9 +31,6 @@ protected:
     }
 
     void SetUp() override {
-        m_previous = host::fs::folders();
-        std::filesystem::create_directories(m_root / "data");
-        platform::initFiles(m_root / "data", m_root / "save");
         GameTest::SetUp();
         root(game);
         saveData();
@@ -42,16 +39,9 @@ protected:
         Game::initResources();
         game = newGame();
     }
-    void TearDown() override {
-        GameTest::TearDown();
-        host::fs::setFolders(m_previous);
-    }
 
     Game* game = nullptr;
-    test_support::TempFolder m_root;
-
-private:
-    host::fs::Folders m_previous;
+    test_support::DataFolder m_root;
 };
 
 }  // namespace mrc::test

@@ -13,6 +13,7 @@
 #include "tools/formats/byte_writer.h"
 #include "tools/formats/sound_files.h"
 #include "tests/host/audio_test_support.h"
+#include "tests/support/temp_folder.h"
 
 using namespace host;
 using audio_test::AudioTest;
@@ -26,18 +27,6 @@ constexpr uint32_t kStep = kRate / 100;  // 10 ms
 
 class MediaGraphTest : public AudioTest {
 protected:
-    void SetUp() override {
-        AudioTest::SetUp();
-        m_dir = std::filesystem::path(testing::TempDir()) /
-                ("media_graph_" + std::to_string(::getpid()) + "_" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_dir);
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(m_dir);
-        AudioTest::TearDown();
-    }
-
     std::string file(const std::string& name, const std::vector<uint8_t>& bytes) {
         std::string path = (m_dir / name).string();
         EXPECT_TRUE(formats::writeFile(path, bytes));
@@ -72,7 +61,7 @@ protected:
         return units;
     }
 
-    std::filesystem::path m_dir;
+    test_support::TempFolder m_dir{"media_graph"};
 };
 
 // Frequency of a mono signal (left channel) from its rising zero crossings.

@@ -177,15 +177,15 @@ TEST_F(FsFile, InjectedFaultsHitTheChosenStepOnly) {
         const char* what;
         std::function<bool()> run;
     };
-    auto writer = [this] {
+    auto writer = [] {
         auto f = File::open(device("w.dat"), File::Mode::Write);
         return f && f->write("ab", 2) && f->write("cd", 2);
     };
     const Case cases[] = {
-        {"open for writing", [this] { return File::open(device("w.dat"), File::Mode::Write) != nullptr; }},
-        {"create", [this] { return fs::createEmpty(device("w.dat")); }},
-        {"remove", [this] { return fs::replaceFile(device("r.dat"), nullptr, 0) && fs::remove(device("r.dat")); }},
-        {"rename", [this] { return fs::replaceFile(device("r.dat"), nullptr, 0) && fs::rename(device("r.dat"), device("s.dat")); }},
+        {"open for writing", [] { return File::open(device("w.dat"), File::Mode::Write) != nullptr; }},
+        {"create", [] { return fs::createEmpty(device("w.dat")); }},
+        {"remove", [] { return fs::replaceFile(device("r.dat"), nullptr, 0) && fs::remove(device("r.dat")); }},
+        {"rename", [] { return fs::replaceFile(device("r.dat"), nullptr, 0) && fs::rename(device("r.dat"), device("s.dat")); }},
     };
     for (const auto& c : cases) {
         fs::clearFaults();

@@ -8,6 +8,7 @@
 #include "host/core/log_sinks.h"
 #include "host/core/sync.h"
 #include "host/window/instance_lock.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -15,12 +16,9 @@ using Result = host::InstanceLock::Result;
 
 class InstanceLockTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = ::testing::TempDir() + "veltrano-lock-" + std::to_string(::getpid());
-        std::filesystem::remove_all(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string dir;
+    test_support::TempFolder m_folder{"veltrano-lock"};
+    // A folder the lock makes.
+    std::string dir = (m_folder / "locks").string();
 };
 
 TEST_F(InstanceLockTest, SecondStartIsRefusedAndCallsTheFirstToTheFront) {

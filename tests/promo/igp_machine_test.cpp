@@ -239,7 +239,7 @@ TEST_F(IgpMachineTest, EnteringMarksTheScreenSeenInItsRecordStore) {
     IGP::enter(string("LOADING"), 0);
     EXPECT_TRUE(igp().s_seenFlags->elements()[0] && igp().s_seenFlags->elements()[1]);
     // The store's index file (device paths are lower-cased).
-    EXPECT_EQ(test_support::folderEntries(m_root.path() / "save"), std::vector<std::string>{"rms_veltranopromo.dat"});
+    EXPECT_EQ(test_support::folderEntries(m_root.save()), std::vector<std::string>{"rms_veltranopromo.dat"});
 }
 
 // A pack whose header reads but whose font is cut used to show blank white pages whose keys
@@ -262,7 +262,7 @@ TEST_F(IgpMachineTest, APackCutInItsFontLeavesTheScreenAndOpensNothing) {
 // A mark store that cannot be made is left as it is, the screen still opens, and the failure is
 // said once. (A folder in the index's place is no failure: the store finds its records without it.)
 TEST_F(IgpMachineTest, ADamagedRecordStoreIsSaidOnce) {
-    const std::filesystem::path folder = m_root.path() / "save";
+    const std::filesystem::path folder = m_root.save();
     std::filesystem::remove_all(folder);
     std::ofstream(folder) << "a file where the save folder belongs";
     installSmall();

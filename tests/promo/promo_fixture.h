@@ -21,7 +21,7 @@
 #include "promo/igp.h"
 #include "runtime/util/hashtable.h"
 #include "tests/platform/lcdui/lcdui_fixture.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/data_folder.h"
 #include "tools/formats/archive_file.h"
 #include "tools/formats/byte_writer.h"
 #include "tools/formats/constants_file.h"
@@ -98,15 +98,12 @@ protected:
     uint32_t dataHeapSize() const override { return 16u << 20; }
 
     void SetUp() override {
-        m_previousFolders = host::fs::folders();
-        std::filesystem::create_directories(m_root.path() / "data");
-        platform::initFiles(m_root.path() / "data", m_root.path() / "save");
         IGP::registerStatics();
         LcduiTest::SetUp();
         javax_microedition_midlet_MIDlet::registerStatics();
         formats::ArchiveWriter archive;
         archive.add("constants.bin", formats::writeConstantsFile(constants()));
-        ASSERT_TRUE(archive.save(m_root.path() / "data" / formats::kArchiveFileName));
+        ASSERT_TRUE(archive.save(m_root.data() / formats::kArchiveFileName));
         ASSERT_TRUE(app()->staticClass->loadConstants());
         IGP::clearEvents();
         host::clearUrlRequests();
@@ -117,7 +114,6 @@ protected:
     void TearDown() override {
         IGP::clearEvents();
         LcduiTest::TearDown();
-        host::fs::setFolders(m_previousFolders);
     }
 
     static std::vector<std::string> constants() {
@@ -131,7 +127,7 @@ protected:
         return c;
     }
 
-    std::filesystem::path packPath() const { return m_root.path() / "data" / sample_data::kPromoPackName; }
+    std::filesystem::path packPath() const { return m_root.data() / sample_data::kPromoPackName; }
     void writePack(const Bytes& pack) { ASSERT_TRUE(formats::writeFile(packPath(), pack)); }
 
     // Fresh statics, the pack written, the properties given, the screen set up on an 800 x 480
@@ -177,13 +173,10 @@ protected:
     static std::string utf8(String* s) { return isNull(s) ? std::string("(null)") : s->toUtf8(); }
     static IGP::Statics& igp() { return IGP::statics; }
 
-    test_support::TempFolder m_root{"promo"};
+    test_support::DataFolder m_root{"promo"};
     javax_microedition_lcdui_Image* m_screen = nullptr;
     javax_microedition_lcdui_Graphics* m_graphics = nullptr;
     javax_microedition_lcdui_Canvas* m_canvas = nullptr;
-
-private:
-    host::fs::Folders m_previousFolders;
 };
 
 }  // namespace mrc::test

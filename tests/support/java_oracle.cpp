@@ -13,6 +13,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/temp_folder.h"
+
 extern char** environ;
 
 namespace test_support {
@@ -35,24 +37,6 @@ std::string readFile(const fs::path& p) {
     s << in.rdbuf();
     return s.str();
 }
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "java_oracle.XXXXXX").string();
-        if (::mkdtemp(pattern.data())) m_path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!m_path.empty()) fs::remove_all(m_path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 // Waits for the child, killing it when it overstays; returns its exit code or -1.
 int waitWithTimeout(pid_t pid) {
@@ -105,7 +89,7 @@ std::optional<JavaRun> runJavaProgram(const fs::path& source, std::string_view i
     if (java.empty()) return std::nullopt;
 
     JavaRun run;
-    TempDir dir;
+    test_support::TempFolder dir("java_oracle");
     if (dir.path().empty()) {
         run.err = "cannot create a temporary folder";
         return run;

@@ -13,6 +13,7 @@
 #include "tools/formats/byte_writer.h"
 #include "tools/formats/constants_file.h"
 #include "tests/support/java_oracle.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -203,12 +204,9 @@ TEST(ArchiveFile, OddRecordsAreWrittenAsGiven) {
 TEST(ArchiveFile, SavesToAFile) {
     formats::ArchiveWriter archive;
     archive.addText("app.jad", "MIDlet-Name: Veltrano\n");
-    auto path = std::filesystem::temp_directory_path() / ("fixtures_test_" + std::to_string(::getpid()) + ".bar");
-    ASSERT_TRUE(archive.save(path));
-    std::ifstream in(path, std::ios::binary);
-    Bytes written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::filesystem::remove(path);
-    EXPECT_EQ(written, archive.build());
+    test_support::TempFolder folder("fixtures_test");
+    ASSERT_TRUE(archive.save(folder / "data.bar"));
+    EXPECT_EQ(test_support::readBytes(folder / "data.bar"), archive.build());
 
     host::LogCapture capture;
     EXPECT_FALSE(archive.save("/nonexistent-folder/data.bar"));

@@ -19,7 +19,7 @@ using formats::SpriteFrame;
 // 1 a stalactite hanging from the roof, 2 the floor's top, 3 the rock under it.
 constexpr int kBack = 0, kRock = 1, kFloor = 2, kVein = 3;
 constexpr int kWall = 0, kStalactite = 1, kFloorSlab = 2, kBedrock = 3, kEmpty = -1;
-constexpr int kColumns = 60, kRows = 30;
+constexpr int kColumns = 60;
 constexpr int kCell = 32;
 constexpr int kSideView = 2;
 constexpr int kFloorRow = 25, kGroundY = kFloorRow * kCell;

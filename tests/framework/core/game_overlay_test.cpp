@@ -109,7 +109,7 @@ TEST_F(GameOverlayTest, LayoutBoxFlags) {
 
 TEST_F(GameOverlayTest, StateHistoryStepsBackAndWraps) {
     st.stateHistory->elements()[0] = 7 | 3 << 8;
-    st.stateHistory->elements()[9] = 19 | 200 << 8;
+    st.stateHistory->elements()[9] = static_cast<int16_t>(19 | 200 << 8);
     st.stateHistoryIndex = 0;
     GameOverlay::stepListCursor();
     EXPECT_EQ(st.s_gameState, 7);

@@ -127,7 +127,7 @@ protected:
     }
     static constexpr int32_t kSixTable = 2 + 4 * 7;
 
-    mrc::test::DataFolder m_root{"veltrano-packs"};
+    test_support::DataFolder m_root{"veltrano-packs"};
 };
 
 TEST_F(ResourcePacks, EntriesReadForwardSkippingExactlyTheBytesBetween) {

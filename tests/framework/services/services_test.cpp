@@ -75,7 +75,7 @@ TEST_F(FrameworkServices, OnScreenDebugTextDrawsTheBlackBandAtItsRow) {
 // An image entry of data.bar that is damaged is said naming the entry, once per run.
 class FrameworkServicesWithData : public FrameworkServices {
 protected:
-    mrc::test::DataFolder m_root{"services"};
+    test_support::DataFolder m_root{"services"};
 };
 
 TEST_F(FrameworkServicesWithData, ADamagedImageIsSaidOnceNamingItsEntry) {

@@ -8,13 +8,10 @@
 
 #include "framework/core/framework_statics.h"
 #include "framework/sound/sound_manager.h"
-#include "host/fs/paths.h"
-#include "platform/io/files.h"
-#include "runtime/core/static_class.h"
 #include "tools/formats/archive_file.h"
 #include "tools/formats/sound_pack.h"
 #include "tests/platform/media/media_fixture.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/data_folder.h"
 
 namespace mrc::test {
 
@@ -30,16 +27,11 @@ class SoundTest : public MediaTest {
 protected:
     void SetUp() override {
         registerFrameworkStatics();
-        m_previous = host::fs::folders();
-        std::filesystem::create_directories(m_root.path() / "data");
-        platform::initFiles(m_root.path() / "data", m_root.path() / "save");
         MediaTest::SetUp();
         if (isNull(WM_JSound_SND::statics.rebuildIds)) WM_JSound_SND::clinit();
     }
     void TearDown() override {
         MediaTest::TearDown();
-        host::fs::setFolders(m_previous);
-        StaticClass::setResourceOpener(nullptr);
     }
 
     // The pack's parts saved in data.bar as kPackName, kPackName + "_1", ...
@@ -50,7 +42,7 @@ protected:
             std::string name = std::string(kPackName + 1) + (k ? "_" + std::to_string(k) : std::string());
             archive.add(name, parts[k]);
         }
-        ASSERT_TRUE(archive.save(m_root.path() / "data" / "data.bar"));
+        ASSERT_TRUE(archive.save(m_root.data() / "data.bar"));
     }
 
     static std::vector<uint8_t> bytesOf(ByteArray* a) {
@@ -59,8 +51,7 @@ protected:
         return std::vector<uint8_t>(p, p + a->length);
     }
 
-    test_support::TempFolder m_root{"veltrano-sound"};
-    host::fs::Folders m_previous;
+    test_support::DataFolder m_root{"veltrano-sound"};
 };
 
 }  // namespace mrc::test

@@ -326,7 +326,7 @@ TEST_F(TextEngine, CharactersWithoutAGlyphTakeASpace) {
 TEST_F(TextEngine, AGlyphThatNestsItsOwnFontFrameIsPaintedOnce) {
     // Glyph 'a' of font 0 becomes frame 0 nested: the frame of all glyphs, 'a' among them.
     ASprite* f = font(0);
-    int32_t j = f->frameFirstModule->elements()[0] + GameBase::textStatics.glyphTable->elements()['a'];
+    int32_t j = f->frameFirstModule->elements()[0] + GameBase::textStatics.glyphTable->elements()[static_cast<unsigned char>('a')];
     f->fmModule->elements()[j] = 0;
     f->fmFlags->elements()[j] = ASprite::kNestedFrame;
     loadPack(kPack, {"aaaa"});

@@ -109,21 +109,21 @@ TEST_F(PlayerStatesTest, EnterActions) {
         {PlayerState::kSpecial, PlayerState::kStand, 9, [this] { EXPECT_TRUE(speedReset()); }},
         {PlayerState::kSpecial, PlayerState::kOneShotB, 9, [this] { EXPECT_TRUE(speedReset()); }},
         {PlayerState::kBrake, PlayerState::kWalk, 9,
-         [this] { EXPECT_EQ(cs().s_stepSpeed, 120 << 14); EXPECT_EQ(cs().s_anchorX, 7); }},
+         [] { EXPECT_EQ(cs().s_stepSpeed, 120 << 14); EXPECT_EQ(cs().s_anchorX, 7); }},
         {PlayerState::kSpecial, PlayerState::kWalk, 9,
          [&] { EXPECT_EQ(cs().s_stepSpeed, 280 << 14); anchorAtPlayer(); }},
         {PlayerState::kSpecial, PlayerState::kPushedOut, 9,
-         [this] { EXPECT_EQ(cs().s_stepIndex, 0); EXPECT_EQ(cs().s_stepSpeed, 120 << 14); }},
+         [] { EXPECT_EQ(cs().s_stepIndex, 0); EXPECT_EQ(cs().s_stepSpeed, 120 << 14); }},
         {PlayerState::kSpecial, PlayerState::kDrop, 0, [] {}},
         // opens on its wait
         {PlayerState::kSpecial, PlayerState::kCharge, 1,
-         [this] { EXPECT_TRUE(Game::isTimerSet(ps().s_playerTimer)); }},
+         [] { EXPECT_TRUE(Game::isTimerSet(ps().s_playerTimer)); }},
         {PlayerState::kSpecial, PlayerState::kAim, 0, [] {}},
         {PlayerState::kSpecial, PlayerState::kOneShot, 9, [this] { EXPECT_TRUE(speedReset()); }},
         {PlayerState::kSpecial, PlayerState::kAirborne, 9,
-         [this] { EXPECT_TRUE(Game::isTimerSet(ps().s_playerTimer)); }},
+         [] { EXPECT_TRUE(Game::isTimerSet(ps().s_playerTimer)); }},
         {PlayerState::kSpecial, PlayerState::kStunned, 9,
-         [this] { EXPECT_TRUE(Game::isTimerSet(ps().s_playerTimer)); }},
+         [] { EXPECT_TRUE(Game::isTimerSet(ps().s_playerTimer)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));

@@ -147,7 +147,7 @@ TEST_F(ScreenOperationsTest, EnteringThePromotionScreenStopsTheSoundsAndDropsAPe
 TEST_F(ScreenOperationsTest, TheCameraTargetChangesOnlyForAnObject) {
     CameraStatics& c = Game::camera;
     // Target, mode, step, transition length, time and start.
-    auto fields = [&c] {
+    auto fields = [&] {
         return std::make_tuple(c.s_cameraTarget, c.s_cameraMode, c.s_cameraModeStep, c.s_cameraTargetMode,
                                c.s_transitionTime, c.s_transitionX, c.s_transitionY);
     };

@@ -23,7 +23,7 @@
 #include "tests/game/game_fixture.h"
 #include "tests/game/world_fixture.h"
 #include "tests/runtime/io/captured_out.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/data_folder.h"
 #include "tools/formats/archive_file.h"
 #include "tools/formats/constants_file.h"
 #include "tools/formats/pack_file.h"
@@ -41,9 +41,6 @@ constexpr int32_t kTemplatePack = 3, kGridPack = 4;
 class PoolSlotsTest : public test::GameTest {
 protected:
     void SetUp() override {
-        m_previous = host::fs::folders();
-        std::filesystem::create_directories(m_root.path() / "data");
-        platform::initFiles(m_root.path() / "data", m_root.path() / "save");
         GameTest::SetUp();
         saveData();
         app()->staticClass->loadConstants();
@@ -54,7 +51,6 @@ protected:
     }
     void TearDown() override {
         GameTest::TearDown();
-        host::fs::setFolders(m_previous);
     }
 
     void saveData() {
@@ -76,7 +72,7 @@ protected:
         }
         archive.add("pk/p" + std::to_string(kTemplatePack), templates.build());
         archive.add("pk/p" + std::to_string(kGridPack), grids.build());
-        ASSERT_TRUE(archive.save(m_root.path() / "data" / "data.bar"));
+        ASSERT_TRUE(archive.save(m_root.data() / "data.bar"));
     }
     // The size header of this key's template, in place of its own.
     int m_damagedKey = -1;
@@ -101,10 +97,7 @@ protected:
     static ObjectArray* row(ObjectArray* table, int32_t r) { return static_cast<ObjectArray*>(table->elements()[r]); }
 
     std::optional<test::CapturedOut> captured;
-    test_support::TempFolder m_root{"veltrano-pool-slots"};
-
-private:
-    host::fs::Folders m_previous;
+    test_support::DataFolder m_root{"veltrano-pool-slots"};
 };
 
 TEST_F(PoolSlotsTest, PoolFindersTakeTheLowestFreeEntryOrReportAFullPool) {

@@ -610,12 +610,8 @@ protected:
     // Every object the level's placement made, the player first; kept, also where an update takes
     // one out of its list.
     std::vector<CObject*> placedObjects() {
-        const GameObjectStatics& g = Game::objects;
-        std::vector<CObject*> placed = {keep(g.s_player)};
-        for (ObjectArray* list : {g.s_type1Objects, g.s_type5Objects, g.s_attachedObjects, g.s_type15Objects,
-                                  g.s_type16Objects, g.s_type18Objects, g.s_type20Objects, g.s_type21Objects,
-                                  g.s_scriptObjects, g.s_layerObjects, g.s_type61Objects, g.s_type62Objects,
-                                  g.s_type66Objects, g.s_type67Objects, g.s_type69Objects, g.s_templates})
+        std::vector<CObject*> placed = {keep(Game::objects.s_player)};
+        for (ObjectArray* list : Game::levelObjectLists())
             for (int32_t i = 0; !isNull(list) && i < list->length; ++i)
                 if (auto* o = static_cast<CObject*>(list->elements()[i]); !isNull(o)) placed.push_back(keep(o));
         return placed;

@@ -27,7 +27,7 @@ using namespace mrc;
 using Image = javax_microedition_lcdui_Image;
 
 // Colours that survive the screen's 16-bit pixels exactly.
-constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kYellow = 0xFFFF00, kWhite = 0xFFFFFF,
+constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kYellow = 0xFFFF00,
                    kBlack = 0x000000, kCyan = 0x00FFFF;
 
 class MapPaintTest : public test::GameTest {

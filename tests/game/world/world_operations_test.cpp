@@ -284,7 +284,7 @@ TEST_F(WorldOperationsTest, TheAmbientOverlaysAdvanceUntilTheirAnimationEnds) {
     ASSERT_FALSE(isNull(g.s_randomParticles));
     ASSERT_EQ(g.s_randomParticles->length, 2);
     EXPECT_EQ(g.s_randomParticleCount, 0);
-    auto at = [&g](int32_t k) { return static_cast<ASpriteInstance*>(g.s_randomParticles->elements()[k]); };
+    auto at = [&](int32_t k) { return static_cast<ASpriteInstance*>(g.s_randomParticles->elements()[k]); };
     for (int32_t k : {0, 1}) {
         EXPECT_EQ(at(k)->anim, -1);
         EXPECT_EQ(at(k)->sprite, Game::spriteSlot(24));

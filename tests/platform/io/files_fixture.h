@@ -21,7 +21,7 @@
 #include "tools/formats/archive_file.h"
 #include "tools/formats/constants_file.h"
 #include "tests/runtime/runtime_fixture.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/data_folder.h"
 
 namespace mrc::test {
 
@@ -53,21 +53,16 @@ inline Bytes constantsFile(const std::map<int, std::string>& texts = fileConstan
 class FilesTest : public RuntimeTest {
 protected:
     void SetUp() override {
-        m_previous = host::fs::folders();
-        std::filesystem::create_directories(dataDir());
-        mrc::platform::initFiles(dataDir(), saveDir());
         host::fs::clearFaults();
         RuntimeTest::SetUp();
     }
     void TearDown() override {
         RuntimeTest::TearDown();
         host::fs::clearFaults();
-        host::fs::setFolders(m_previous);
-        StaticClass::setResourceOpener(nullptr);
     }
 
-    std::filesystem::path dataDir() const { return m_root / "data"; }
-    std::filesystem::path saveDir() const { return m_root / "save"; }
+    std::filesystem::path dataDir() const { return m_root.data(); }
+    std::filesystem::path saveDir() const { return m_root.save(); }
     static std::string device(std::string_view name) {
         // Appended in place: GCC 12 takes operator+ on a temporary for an overflow (-Warray-bounds).
         std::string path(host::fs::kInstallFolder);
@@ -118,10 +113,7 @@ protected:
     Bytes saved(std::string_view file) const { return test_support::readBytes(saveDir() / file); }
     bool savedExists(std::string_view file) const { return std::filesystem::exists(saveDir() / file); }
 
-    test_support::TempFolder m_root{"veltrano-files"};
-
-private:
-    host::fs::Folders m_previous;
+    test_support::DataFolder m_root{"veltrano-files"};
 };
 
 }  // namespace mrc::test

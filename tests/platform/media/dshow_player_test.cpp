@@ -208,7 +208,7 @@ TEST_F(DShowPlayerTest, LoopingPlayersAreFreedWithTheirThreads) {
     });
     scrubStack();
     om()->gc(kGcForced);  // each destructor ends and joins its loop thread, and deletes its file
-    auto files = std::distance(std::filesystem::directory_iterator(m_dir), std::filesystem::directory_iterator());
+    auto files = std::distance(std::filesystem::directory_iterator(m_dir.path()), std::filesystem::directory_iterator());
     EXPECT_LE(files, 2);  // a stale word on the scanned stack may keep one or two
 }
 

@@ -89,7 +89,7 @@ TEST_F(ManagerTest, AMidiGraphThatCannotBeBuiltGivesNoPlayerAndLeavesNoFile) {
     std::vector<uint8_t> notASong = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 9};
     EXPECT_EQ(createPlayer(notASong, "audio/midi"), nullptr);
     EXPECT_TRUE(log.contains("ERROR - Could not construct a filter graph that will play the specified file.\n"));
-    EXPECT_TRUE(std::filesystem::is_empty(m_dir));
+    EXPECT_TRUE(std::filesystem::is_empty(m_dir.path()));
 }
 
 TEST_F(ManagerTest, SupportedTypesAndProtocols) {

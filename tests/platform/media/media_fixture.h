@@ -25,6 +25,7 @@
 #include "tools/formats/wave_file.h"
 #include "tests/host/audio_test_support.h"
 #include "tests/runtime/runtime_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace mrc::test {
 
@@ -62,17 +63,12 @@ protected:
         ASSERT_EQ(host::audioInit(host::AudioBackend::Headless, {kOutputRate, false, kOutputRate * 20}),
                   host::AudioBackend::Headless);
         host::waveOutSetVolume(host::kWaveOutDevice0, 0xFFFFFFFFu);  // the word outlives each run
-        m_dir = std::filesystem::path(testing::TempDir()) /
-                ("media_" + std::to_string(::getpid()) + "_" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        media::setTemporaryFolder(m_dir);
+        media::setTemporaryFolder(m_dir.path());
     }
     void TearDown() override {
         RuntimeTest::TearDown();  // collects the players left open: their destructors close them
         host::audioShutdown();
         media::setTemporaryFolder({});
-        std::filesystem::remove_all(m_dir);
     }
 
     static ByteArray* byteArray(const std::vector<uint8_t>& bytes) {
@@ -107,7 +103,7 @@ protected:
         return e ? e->classId() : 0;
     }
 
-    std::filesystem::path m_dir;
+    test_support::TempFolder m_dir{"media"};
     host::LogCapture log;
 };
 

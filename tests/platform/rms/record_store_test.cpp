@@ -15,6 +15,7 @@
 #include "runtime/util/vector.h"
 #include "tools/formats/byte_writer.h"
 #include "tests/platform/io/files_fixture.h"
+#include "tests/support/data_folder.h"
 #include "tests/support/full_disk.h"
 
 namespace mrc::test {
@@ -732,15 +733,12 @@ TEST_F(RecordStoreTest, OpeningCleansUpAfterASaveStoppedByACrash) {
 
 // The first run of the program stores a record and ends; the second finds it.
 TEST(RecordStoreRuns, TwoRunsOfTheProgramKeepARecord) {
-    test_support::TempFolder root("veltrano-runs");
-    std::filesystem::create_directories(root / "data");
+    test_support::DataFolder root("veltrano-runs");
     formats::ArchiveWriter archive;
     archive.add("constants.bin", constantsFile());
-    ASSERT_TRUE(archive.save(root / "data" / "data.bar"));
-    const host::fs::Folders previous = host::fs::folders();
+    ASSERT_TRUE(archive.save(root.data() / "data.bar"));
     // One run: start as the program does, read the store, add a record, close it, shut down.
     auto run = [&](const char* data, std::vector<std::string>* seen) {
-        mrc::platform::initFiles(root / "data", root / "save");
         ApplicationImpl* impl = ApplicationImpl::getInstance();
         if (!impl->initRuntime(false, 1u << 20, 2u << 20)) return false;
         impl->application->staticClass->initialize();
@@ -759,7 +757,6 @@ TEST(RecordStoreRuns, TwoRunsOfTheProgramKeepARecord) {
             ok = ok && impl->application->getPendingException() == nullptr;
         }
         impl->shutdownRuntime();
-        StaticClass::setResourceOpener(nullptr);
         return ok;
     };
     pid_t child = ::fork();
@@ -770,9 +767,8 @@ TEST(RecordStoreRuns, TwoRunsOfTheProgramKeepARecord) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     std::vector<std::string> seen;
     EXPECT_TRUE(run("from the second run", &seen));
-    host::fs::setFolders(previous);
     EXPECT_EQ(seen, std::vector<std::string>{"from the first run"});
-    EXPECT_EQ(test_support::readBytes(root / "save" / "rms_saves.dat"), indexBytes(2, {1, 2}));
+    EXPECT_EQ(test_support::readBytes(root.save() / "rms_saves.dat"), indexBytes(2, {1, 2}));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "host/core/clock.h"
 #include "host/core/log_sinks.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/swept_reads.h"
 #include "runtime/lang/string.h"
 #include "runtime/lang/throwable.h"
 #include "runtime/util/library_support.h"
@@ -393,6 +395,18 @@ private:
     std::string m_style;
 };
 
+// Readers of a swept array through each check, true when it reads as no array: functions of their
+// own, named alike by either compiler's symbols, as the stop names the code that asked.
+[[gnu::noinline]] bool sweptReadByIsNull(ObjectArray* a) { return isNull(a); }
+[[gnu::noinline]] bool sweptReadByLengthOf(ObjectArray* a) { return lengthOf(a) == 0; }
+[[gnu::noinline]] bool sweptReadByElementOrNull(ObjectArray* a) { return mrc::elementOrNull<Object>(a, 0) == nullptr; }
+[[gnu::noinline]] bool sweptReadByIsNullReported(ObjectArray* a) { return mrc::lib::isNullReported(a); }
+[[gnu::noinline]] bool sweptReadByRangeOk(ObjectArray* a) { return !mrc::lib::rangeOk(a, 0, 1); }
+[[gnu::noinline]] bool sweptReadByArrayAccessOk(ObjectArray* a) { return !mrc::arrayAccessOk(a, 0); }
+[[gnu::noinline]] bool sweptReadByGetRef(ObjectArray* a) { return JArray::getRef(a, 0) == nullptr; }
+[[gnu::noinline]] bool sweptReadBySetInt(ObjectArray* a) { return JArray::setInt(a, 0, 1), true; }
+[[gnu::noinline]] bool sweptReadByFillInts(ObjectArray* a) { return JArray::fillInts(a, {1}) == a; }
+
 // A reference kept where the collector does not look (a C++ container, filled on a thread without
 // a slot) outlives its object: the runtime reads the swept object as null, and under the collection
 // stress the read stops the program, naming its place, the caller's for the helpers that check on
@@ -402,14 +416,18 @@ private:
 TEST_F(Collector, ASweptObjectReadsAsNullAndUnderTheStressStopsTheProgramThere) {
     using Read = bool (*)(ObjectArray*);  // true when the swept array reads as no array
     const struct {
-        const char* name;
+        const char* reader;  // as the stop names it, whichever compiler built it
         Read read;
-        int lambda;  // the reader's number among this body's lambdas, as the stop names it
     } reads[] = {
-        {"isNull", [](ObjectArray* a) { return isNull(a); }, 1},
-        {"lengthOf", [](ObjectArray* a) { return lengthOf(a) == 0; }, 2},
-        {"elementOrNull", [](ObjectArray* a) { return mrc::elementOrNull<Object>(a, 0) == nullptr; }, 3},
-        {"lib::isNullReported", [](ObjectArray* a) { return mrc::lib::isNullReported(a); }, 4},
+        {"sweptReadByIsNull", &sweptReadByIsNull},
+        {"sweptReadByLengthOf", &sweptReadByLengthOf},
+        {"sweptReadByElementOrNull", &sweptReadByElementOrNull},
+        {"sweptReadByIsNullReported", &sweptReadByIsNullReported},
+        {"sweptReadByRangeOk", &sweptReadByRangeOk},
+        {"sweptReadByArrayAccessOk", &sweptReadByArrayAccessOk},
+        {"sweptReadByGetRef", &sweptReadByGetRef},
+        {"sweptReadBySetInt", &sweptReadBySetInt},
+        {"sweptReadByFillInts", &sweptReadByFillInts},
     };
     static Read s_read;
     auto readAfterSweep = [] {
@@ -429,18 +447,74 @@ TEST_F(Collector, ASweptObjectReadsAsNullAndUnderTheStressStopsTheProgramThere) 
     };
     ChildrenStress stress;
     for (const auto& r : reads) {
-        SCOPED_TRACE(r.name);
+        SCOPED_TRACE(r.reader);
         s_read = r.read;
         stress.set(false);
         EXPECT_EXIT(std::_Exit(readAfterSweep()), testing::ExitedWithCode(0), "");
         stress.set(true);
         // Named by the code that asked (the reader, not the check that read for it).
-        EXPECT_DEATH(readAfterSweep(), "MRC_GC_STRESS: a swept object read in .*ASweptObjectReadsAsNull.*TestBody\\(\\)::"
-                                       "\\{lambda\\(ObjectArray\\*\\)#" + std::to_string(r.lambda) +
-                                           "\\}::operator\\(\\)\\(ObjectArray\\*\\) const\\+0x[0-9a-f]+ \\(test_runtime\\+0x[0-9a-f]+\\): "
+        EXPECT_DEATH(readAfterSweep(), "MRC_GC_STRESS: a swept object read in \\(anonymous namespace\\)::" +
+                                           std::string(r.reader) +
+                                           "\\(ObjectArray\\*\\)\\+0x[0-9a-f]+ \\(test_runtime\\+0x[0-9a-f]+\\): "
                                            "its reference was kept where the collector does not look");
     }
 }
+
+// Each architecture's trap as the stop's handler knows it, decoded on any processor: the
+// compiler's and no other instruction, and only under the signal it raises there.
+TEST(SweptReadStop, KnowsEachArchitecturesTrapAndNoOther) {
+    using mrc::TrapArch;
+    const struct {
+        const char* name;
+        TrapArch arch;
+        int signal;
+        uint8_t bytes[4];
+        bool trap;
+    } rows[] = {
+        {"ud2", TrapArch::X86_64, SIGILL, {0x0F, 0x0B, 0x90, 0x90}, true},
+        {"ud2 under SIGTRAP", TrapArch::X86_64, SIGTRAP, {0x0F, 0x0B, 0x90, 0x90}, false},
+        {"ud1", TrapArch::X86_64, SIGILL, {0x0F, 0xB9, 0xC0, 0x90}, false},
+        {"0f 0a", TrapArch::X86_64, SIGILL, {0x0F, 0x0A, 0x90, 0x90}, false},
+        {"int3", TrapArch::X86_64, SIGTRAP, {0xCC, 0x90, 0x90, 0x90}, false},
+        {"brk #0x3e8 (GCC's)", TrapArch::Aarch64, SIGTRAP, {0x00, 0x7D, 0x20, 0xD4}, true},
+        {"brk #1 (clang's)", TrapArch::Aarch64, SIGTRAP, {0x20, 0x00, 0x20, 0xD4}, true},
+        {"brk #0", TrapArch::Aarch64, SIGTRAP, {0x00, 0x00, 0x20, 0xD4}, true},
+        {"brk #0xffff", TrapArch::Aarch64, SIGTRAP, {0xE0, 0xFF, 0x3F, 0xD4}, true},
+        {"brk #0x3e8 under SIGILL", TrapArch::Aarch64, SIGILL, {0x00, 0x7D, 0x20, 0xD4}, false},
+        {"brk's class with a low bit set", TrapArch::Aarch64, SIGTRAP, {0x01, 0x00, 0x20, 0xD4}, false},
+        {"hlt #0", TrapArch::Aarch64, SIGTRAP, {0x00, 0x00, 0x40, 0xD4}, false},
+        {"svc #0", TrapArch::Aarch64, SIGTRAP, {0x01, 0x00, 0x00, 0xD4}, false},
+        {"brk #0x3e8 read big-endian", TrapArch::Aarch64, SIGTRAP, {0xD4, 0x20, 0x7D, 0x00}, false},
+    };
+    for (const auto& r : rows) EXPECT_EQ(mrc::isCompilersTrap(r.arch, r.signal, r.bytes), r.trap) << r.name;
+    EXPECT_FALSE(mrc::isCompilersTrap(mrc::kTrapArch, SIGILL, nullptr));
+}
+
+#ifdef MRC_SWEPT_READ_TRAPS
+[[noreturn]] void exitOnTrap(int signal, siginfo_t* info, void*) {
+    std::_Exit(mrc::isCompilersTrap(mrc::kTrapArch, signal, info->si_addr) ? 0 : 3);
+}
+
+[[gnu::noinline]] bool readsAsNull(const Object* o) { return isNull(o); }
+
+// What the compiler emits here for the stop in isNull: the instruction at the address its signal
+// names is the trap the runtime's handler takes on this architecture, under that signal.
+TEST(SweptReadStop, TheTrapCompiledIntoIsNullIsTheOneItsHandlerTakes) {
+    auto readSwept = [] {
+        struct sigaction action {};
+        action.sa_sigaction = &exitOnTrap;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        for (int signal : {SIGILL, SIGTRAP, SIGSEGV, SIGBUS}) sigaction(signal, &action, nullptr);
+        Object swept;
+        swept.m_classId = mrc::kSweptClassId;
+        Object* volatile read = &swept;
+        mrc::g_sweptReadsStop = true;
+        std::_Exit(readsAsNull(read) ? 4 : 5);
+    };
+    EXPECT_EXIT(readSwept(), testing::ExitedWithCode(0), "");
+}
+#endif
 
 // Under the stress, the storage of swept objects is not handed out again at once: new objects of
 // the same size, each allocation a collection, land elsewhere, so a reference kept to a swept
