@@ -1,9 +1,11 @@
 # Runs a GoogleTest program whole, its tests in a shuffled order, for CTest (the entries
 # <program>.whole, tests/CMakeLists.txt): CTest's other entries run each suite in a process of its
-# own, so state that one suite's fixture leaves behind for another's shows only here. Fails unless
-# the program exits 0 having run every test that it lists.
+# own, so state that one suite's fixture leaves behind for another's shows only here. REPEAT=N runs
+# the whole program N times over in the one process, each time in another order, so that state a
+# test leaves for its own next run shows too. Fails unless the program exits 0 having run every test
+# that it lists.
 #
-#   cmake -DEXE=<program> [-DFILTER=<pattern>] [-DSEED=<1..99999>] -P WholeRun.cmake
+#   cmake -DEXE=<program> [-DFILTER=<pattern>] [-DSEED=<1..99999>] [-DREPEAT=<n>] -P WholeRun.cmake
 #
 # The order's seed is SEED, else VELTRANO_TEST_SEED from the environment, else a new one each run
 # (more orders tried over time); the line printed first repeats the run in the same order.
@@ -25,6 +27,16 @@ set(filter_args)
 if(FILTER)
   set(filter_args "--gtest_filter=${FILTER}")
 endif()
+if(NOT REPEAT)
+  set(REPEAT 1)
+endif()
+if(NOT REPEAT MATCHES "^[1-9][0-9]*$")
+  message(FATAL_ERROR "WholeRun.cmake: REPEAT must be a number from 1, not \"${REPEAT}\"")
+endif()
+set(repeat_args)
+if(REPEAT GREATER 1)
+  set(repeat_args "--gtest_repeat=${REPEAT}")
+endif()
 
 # The tests it lists: the indented lines, those named DISABLED_ aside (GoogleTest lists them but
 # does not run them).
@@ -44,7 +56,7 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
-set(command "${EXE}" --gtest_shuffle "--gtest_random_seed=${SEED}" ${filter_args})
+set(command "${EXE}" --gtest_shuffle "--gtest_random_seed=${SEED}" ${repeat_args} ${filter_args})
 list(JOIN command " " shown)
 message("The whole program in a shuffled order; the same order again: ${shown}")
 execute_process(COMMAND ${command} OUTPUT_VARIABLE output ERROR_VARIABLE output
