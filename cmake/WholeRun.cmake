@@ -1,9 +1,13 @@
 # Runs a GoogleTest program whole, its tests in a shuffled order, for CTest (the entries
 # <program>.whole, tests/CMakeLists.txt): CTest's other entries run each suite in a process of its
-# own, so state that one suite's fixture leaves behind for another's shows only here. Fails unless
-# the program exits 0 having run every test that it lists.
+# own, so state that one suite's fixture leaves behind for another's shows only here. REPEAT=N runs
+# the whole program N times over in the one process, each time in another order, so that state a
+# test leaves for its own next run shows too. SHARDS=N and SHARD=I run the I-th of N shares of the
+# program's tests (GoogleTest's sharding: every N-th test it lists, from the I-th), in one process.
+# Fails unless the program exits 0 having run every test of its share that it lists.
 #
-#   cmake -DEXE=<program> [-DFILTER=<pattern>] [-DSEED=<1..99999>] -P WholeRun.cmake
+#   cmake -DEXE=<program> [-DFILTER=<pattern>] [-DSEED=<1..99999>] [-DREPEAT=<n>]
+#         [-DSHARDS=<n> -DSHARD=<0..n-1>] -P WholeRun.cmake
 #
 # The order's seed is SEED, else VELTRANO_TEST_SEED from the environment, else a new one each run
 # (more orders tried over time); the line printed first repeats the run in the same order.
@@ -25,6 +29,27 @@ set(filter_args)
 if(FILTER)
   set(filter_args "--gtest_filter=${FILTER}")
 endif()
+if(NOT REPEAT)
+  set(REPEAT 1)
+endif()
+if(NOT REPEAT MATCHES "^[1-9][0-9]*$")
+  message(FATAL_ERROR "WholeRun.cmake: REPEAT must be a number from 1, not \"${REPEAT}\"")
+endif()
+set(repeat_args)
+if(REPEAT GREATER 1)
+  set(repeat_args "--gtest_repeat=${REPEAT}")
+endif()
+if(NOT SHARDS)
+  set(SHARDS 1)
+  set(SHARD 0)
+endif()
+if(NOT SHARDS MATCHES "^[1-9][0-9]*$" OR NOT SHARD MATCHES "^[0-9]+$" OR NOT SHARD LESS SHARDS)
+  message(FATAL_ERROR "WholeRun.cmake: SHARD must be a number below SHARDS, not \"${SHARD}\" of \"${SHARDS}\"")
+endif()
+set(shard_env)
+if(SHARDS GREATER 1)
+  set(shard_env "GTEST_TOTAL_SHARDS=${SHARDS}" "GTEST_SHARD_INDEX=${SHARD}")
+endif()
 
 # The tests it lists: the indented lines, those named DISABLED_ aside (GoogleTest lists them but
 # does not run them).
@@ -35,17 +60,28 @@ if(NOT result EQUAL 0)
 endif()
 string(REPLACE "\n" ";" lines "${listing}")
 set(listed 0)
+set(runnable 0)
 set(suite "")
 foreach(line IN LISTS lines)
   if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
     set(suite "${CMAKE_MATCH_1}")
   elseif(line MATCHES "^  ([^ ]+)" AND NOT suite MATCHES "(^|/)DISABLED_" AND NOT CMAKE_MATCH_1 MATCHES "^DISABLED_")
-    math(EXPR listed "${listed} + 1")
+    # GoogleTest deals the runnable tests out in the order it lists them.
+    math(EXPR share "${runnable} % ${SHARDS}")
+    if(share EQUAL SHARD)
+      math(EXPR listed "${listed} + 1")
+    endif()
+    math(EXPR runnable "${runnable} + 1")
   endif()
 endforeach()
 
-set(command "${EXE}" --gtest_shuffle "--gtest_random_seed=${SEED}" ${filter_args})
+set(command "${EXE}" --gtest_shuffle "--gtest_random_seed=${SEED}" ${repeat_args} ${filter_args})
 list(JOIN command " " shown)
+if(shard_env)
+  list(JOIN shard_env " " shown_env)
+  set(shown "${shown_env} ${shown}")
+  set(command ${CMAKE_COMMAND} -E env ${shard_env} ${command})
+endif()
 message("The whole program in a shuffled order; the same order again: ${shown}")
 execute_process(COMMAND ${command} OUTPUT_VARIABLE output ERROR_VARIABLE output
                 ECHO_OUTPUT_VARIABLE ECHO_ERROR_VARIABLE RESULT_VARIABLE result)

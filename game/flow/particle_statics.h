@@ -21,6 +21,8 @@ struct ParticleStatics {
     ObjectArray* s_particleInstances = nullptr;
     int32_t s_particleSlotLimit = 150;  // slots of each emitter stepped and painted, at most 150
     int32_t s_liveParticleCount = 0;    // particles stepped (or painted) this frame
+    // The level data's zero divisors said so far (spread, angle range, life range): once per run.
+    bool s_zeroDivisorsSaid[3] = {};
     MRC_REF_FIELDS(&ParticleStatics::s_particles, &ParticleStatics::s_emitterKinds,
                    &ParticleStatics::s_particleInstances);
 };

@@ -4,6 +4,7 @@
 // after the level starts; the element pointers of a record are never kept across a paint, which
 // may build a sprite's cache.
 #include <algorithm>
+#include <iterator>
 
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
@@ -76,16 +77,17 @@ int32_t lastFrameOf(int32_t graphic, int32_t anim) {
     return i == nullptr ? 0 : std::max(i->lastFrame, 0);
 }
 
-// The level data's divisors: a divisor of 0 makes its term 0, said once per divisor, where the data
-// would otherwise stop the game.
+// The level data's divisors: a divisor of 0 makes its term 0, said once per run and divisor, where
+// the data would otherwise stop the game.
 enum Divisor { kSpreadDivisor, kAngleDivisor, kLifeDivisor, kDivisors };
+static_assert(std::size(ParticleStatics{}.s_zeroDivisorsSaid) == kDivisors);
 bool zeroDivisor(int32_t d, Divisor which) {
     if (d != 0) return false;
-    static bool said[kDivisors] = {};
     static const char* const names[kDivisors] = {"spread divisor (emitter value 6)", "angle range (kind value 1)",
                                                  "life range (type value 3)"};
-    if (!said[which]) mrc_debug("particles: a %s of 0 in the level data adds 0", names[which]);
-    said[which] = true;
+    bool& said = Game::particles.s_zeroDivisorsSaid[which];
+    if (!said) mrc_debug("particles: a %s of 0 in the level data adds 0", names[which]);
+    said = true;
     return true;
 }
 int32_t modulo(int32_t a, int32_t d, Divisor which) { return zeroDivisor(d, which) ? 0 : jrem(a, d); }

@@ -60,6 +60,16 @@ void sayKindsAsDebug(std::string_view kindPrefix) {
     state().kindPrefixesSaid.emplace_back(kindPrefix);
 }
 
+void forgetKindsSaid() {
+    LogLock lock;
+    state().kindsSaid.clear();
+}
+
+void forgetKindsAsDebug() {
+    LogLock lock;
+    state().kindPrefixesSaid.clear();
+}
+
 namespace {
 std::atomic<bool> g_traceStates{false};
 }

@@ -17,7 +17,8 @@ void mrc_vlog(const char* format, va_list args);
 void mrc_debug(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // For a failure that can repeat all run long (a save folder that cannot be written fails every
 // save): the first line of each `kind` in a run as mrc_log, the repeats as mrc_debug, so standard
-// error says it once and --log keeps them all. Kinds are compared by their text.
+// error says it once and --log keeps them all. Kinds are compared by their text; a run's kinds are
+// forgotten as the next run's runtime starts (host::forgetKindsSaid).
 void mrc_logOnce(const char* kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // For the one line that says why a run ends: on standard error whatever the echo (--quiet, --log
 // FILE), and in the log file and the sink like every line.
@@ -39,5 +40,10 @@ bool traceStates();
 // failures that follow from one already said in other words (the save folder that cannot be
 // written, said once at start-up, fails every layer that writes a save).
 void sayKindsAsDebug(std::string_view kindPrefix);
+// A new run: every kind of mrc_logOnce is said again (the runtime's start calls it, with the data
+// faults).
+void forgetKindsSaid();
+// A new launch: the prefixes of sayKindsAsDebug are forgotten (set again by the launch's checks).
+void forgetKindsAsDebug();
 
 }  // namespace host

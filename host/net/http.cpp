@@ -6,20 +6,18 @@
 #include <atomic>
 #include <cctype>
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <mutex>
 
+#include "host/core/clock.h"
 #include "host/core/log.h"
 #include "host/core/sync.h"
 #include "host/net/net.h"
 
 namespace host {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // Longest wait inside one poll, so that the receive timeout is checked often enough.
 constexpr int kPollSliceMs = 100;
@@ -211,7 +209,7 @@ struct HttpRequest::Impl {
     bool finished = false;
     bool paused = false;
     CURLcode result = CURLE_OK;
-    Clock::time_point lastActivity;
+    int64_t lastActivity = 0;  // tickCount64() of the last byte, or of the connection
 
     std::string raw;
     std::string statusText;
@@ -269,7 +267,7 @@ struct HttpRequest::Impl {
 
     // One header line of a response; false aborts the transfer.
     bool onHeaderLine(std::string_view line) {
-        lastActivity = Clock::now();
+        lastActivity = tickCount64();
         if (headersDone) return true;  // trailers belong to no header section we report
         if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -311,7 +309,7 @@ struct HttpRequest::Impl {
             bodyPos = 0;
         }
         body.append(data, size);
-        lastActivity = Clock::now();
+        lastActivity = tickCount64();
         return size;
     }
 
@@ -325,7 +323,7 @@ struct HttpRequest::Impl {
         }
         if (paused && buffered() < kHttpBodyBufferBytes) {
             paused = false;
-            lastActivity = Clock::now();
+            lastActivity = tickCount64();
             curl_easy_pause(easy, CURLPAUSE_CONT);  // may deliver the held-back chunk at once
         }
         return n;
@@ -358,7 +356,7 @@ struct HttpRequest::Impl {
             }
             if (finished || done()) break;
             if (connected && !paused &&
-                Clock::now() - lastActivity > std::chrono::milliseconds(timeouts.receiveMs)) {
+                tickCount64() - lastActivity > int64_t{timeouts.receiveMs}) {
                 std::snprintf(errorText, sizeof errorText, "no data for %u ms", timeouts.receiveMs);
                 finish(CURLE_OPERATION_TIMEDOUT);
                 break;
@@ -395,7 +393,7 @@ struct HttpRequest::Impl {
     static int connectedCallback(void* self, char*, char*, int, int) {
         auto* impl = static_cast<Impl*>(self);
         impl->connected = true;
-        impl->lastActivity = Clock::now();
+        impl->lastActivity = tickCount64();
         return CURL_PREREQFUNC_OK;
     }
 };
@@ -506,7 +504,7 @@ bool HttpRequest::send(std::string_view headers) {
         return false;
     }
     r.attached = true;
-    r.lastActivity = Clock::now();
+    r.lastActivity = tickCount64();
     r.pump([&r] { return r.headersDone; });
     if (!r.headersDone) {
         if (r.finished && r.result == CURLE_OK) r.finish(CURLE_GOT_NOTHING);

@@ -35,7 +35,7 @@ inline constexpr uint32_t kHttpFlagNoCacheWrite = 0x04000000;
 
 struct HttpTimeouts {
     uint32_t connectMs = 30000;
-    uint32_t receiveMs = 30000;  // longest wait for the next byte of the response
+    uint32_t receiveMs = 30000;  // longest wait for the next byte of the response, on tickCount64()
 };
 
 // Longest raw header text accepted; a larger header section fails the request.

@@ -442,6 +442,8 @@ int veltranoMain(int argc, char** argv) {
             return fail(kExitUsage, "cannot write the frame hashes " + options->frameHashesFile + ": " + reasonOf(errno));
     }
     if (std::string why = checkDataArchive(options->dataDir); !why.empty()) return fail(kExitNoData, why);
+    // What an earlier launch in this process said of its save folder is not this one's.
+    host::forgetKindsAsDebug();
     setDataArchiveName(joinAsGiven(options->dataDir, kArchiveName));
     const std::string saveDir =
         options->saveDir.empty() ? host::fs::defaultSaveFolder().string() : options->saveDir;

@@ -266,6 +266,7 @@ bool ApplicationImpl::initRuntime(bool suspendMode, uint32_t objectHeapSize, uin
     // A run starts running, whatever ended the one before in this process.
     running.store(1);
     forgetDataFaults();
+    host::forgetKindsSaid();
     monitors.clear();
 
     // The UI thread's Thread object lives in plain native memory, never collected.

@@ -51,8 +51,9 @@ int64_t parseDecimal(String* s, int64_t low, int64_t high) {
     return negative ? static_cast<int64_t>(0 - value) : static_cast<int64_t>(value);
 }
 
-void checkRadix(int32_t radix) {
-    if (radix != 10) mrc::ApplicationImpl::getApplication()->reportError("base == 10");
+// Said at the parser's caller: inlined or not, this helper is one place for every parser.
+void checkRadix(int32_t radix, const void* caller) {
+    if (radix != 10) mrc::ApplicationImpl::getApplication()->reportErrorAt("base == 10", caller);
 }
 
 double parseFloating(String* s) {
@@ -73,7 +74,7 @@ String* formatted(double d) {
 int32_t java_lang_Integer::parseInt(String* s) { return static_cast<int32_t>(parseDecimal(s, INT32_MIN, INT32_MAX)); }
 
 int32_t java_lang_Integer::parseInt(String* s, int32_t radix) {
-    checkRadix(radix);
+    checkRadix(radix, __builtin_return_address(0));
     return parseInt(s);
 }
 
@@ -97,7 +98,7 @@ String* java_lang_Integer::toBinaryString(int32_t i) {
 int64_t java_lang_Long::parseLong(String* s) { return parseDecimal(s, INT64_MIN, INT64_MAX); }
 
 int64_t java_lang_Long::parseLong(String* s, int32_t radix) {
-    checkRadix(radix);
+    checkRadix(radix, __builtin_return_address(0));
     return parseLong(s);
 }
 

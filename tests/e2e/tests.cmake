@@ -31,11 +31,12 @@ if(XDOTOOL)
   set(xdotool_path "${XDOTOOL}")
 endif()
 if(XVFB_RUN)
-  add_test(NAME VeltranoWindow.OnXvfb
-           COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
-                   $<TARGET_FILE:${name}> --gtest_filter=VeltranoWindow.*:*.InAWindow*)
-  set_tests_properties(VeltranoWindow.OnXvfb PROPERTIES
-                       ENVIRONMENT "VELTRANO_TEST_VIDEO=x11;VELTRANO_TEST_XDOTOOL=${xdotool_path};ASAN_OPTIONS=detect_leaks=0" LABELS ${name} RESOURCE_LOCK xvfb TIMEOUT ${T_TIMEOUT})
+  veltrano_test(VeltranoWindow.OnXvfb
+                COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>
+                        --gtest_filter=VeltranoWindow.*:*.InAWindow*
+                LIMIT ${T_TIMEOUT} LABELS ${name}
+                ENVIRONMENT VELTRANO_TEST_VIDEO=x11 VELTRANO_TEST_XDOTOOL=${xdotool_path} ASAN_OPTIONS=detect_leaks=0
+                PROPERTIES RESOURCE_LOCK xvfb)
 endif()
 
 # The damage sweep (data_sweep_e2e_test.cpp): its cases dealt over eight tests that run side by side,
@@ -43,43 +44,33 @@ endif()
 # VELTRANO_SWEEP=whole and VELTRANO_SWEEP_SEED=N in their environment run the whole sweep
 # (scripts/sweep-data).
 foreach(shard RANGE 7)
-  add_test(NAME DataSweep.Share${shard} COMMAND $<TARGET_FILE:${name}> --gtest_filter=Shares/VeltranoDataSweep.*/${shard})
-  set_tests_properties(DataSweep.Share${shard} PROPERTIES LABELS "${name};sweep" TIMEOUT ${T_TIMEOUT})
+  veltrano_test(DataSweep.Share${shard} COMMAND $<TARGET_FILE:${name}> --gtest_filter=Shares/VeltranoDataSweep.*/${shard}
+                LIMIT ${T_TIMEOUT} LABELS ${name} sweep)
 endforeach()
 
+# The runs whose threads the thread sanitizer watches (the tsan pass runs only these; the other
+# passes run the same tests one by one, above). The sample data's tunes start FluidSynth (in the
+# menus and in a level), whose OpenMP runtime (not built for the sanitizer) would otherwise report
+# its own barriers as races: one OpenMP thread in the game runs.
+function(e2e_thread_run test filter)
+  veltrano_test(${test} COMMAND $<TARGET_FILE:${name}> --gtest_filter=${filter} LIMIT ${T_TIMEOUT}
+                LABELS ${name} tsan ENVIRONMENT ${ARGN})
+endfunction()
 # The UI and game threads meeting in the runs (paints from both, presents, pause and resume, the
-# stop of the game thread at shutdown) under the thread sanitizer too.
-add_test(NAME ShellThreads.EndToEnd COMMAND $<TARGET_FILE:${name}> --gtest_filter=VeltranoRun.*)
-set_tests_properties(ShellThreads.EndToEnd PROPERTIES LABELS "${name};tsan" TIMEOUT ${T_TIMEOUT})
-
+# stop of the game thread at shutdown).
+e2e_thread_run(ShellThreads.EndToEnd VeltranoRun.* OMP_NUM_THREADS=1)
 # The game thread of veltrano's own canvas against the UI thread (pause and resume repaints, the
-# loop's end by an exception) under the thread sanitizer too.
-add_test(NAME GameThreads.EndToEnd COMMAND $<TARGET_FILE:${name}> --gtest_filter=VeltranoGame.*)
-set_tests_properties(GameThreads.EndToEnd PROPERTIES LABELS "${name};tsan" TIMEOUT ${T_TIMEOUT})
-
-# The game's start-up on the sample data with pen events from the UI thread, under the thread
-# sanitizer too.
-add_test(NAME GameStart.EndToEnd COMMAND $<TARGET_FILE:${name}> --gtest_filter=VeltranoStart.*)
-set_tests_properties(GameStart.EndToEnd PROPERTIES LABELS "${name};tsan" TIMEOUT ${T_TIMEOUT})
-
+# loop's end by an exception).
+e2e_thread_run(GameThreads.EndToEnd VeltranoGame.*)
+# The game's start-up on the sample data with pen events from the UI thread.
+e2e_thread_run(GameStart.EndToEnd VeltranoStart.* OMP_NUM_THREADS=1)
 # The menus on the sample data with its sounds loaded and played (the game thread's requests
-# against the mixer's thread), under the thread sanitizer too.
-add_test(NAME MenuSounds.EndToEnd COMMAND $<TARGET_FILE:${name}> --gtest_filter=VeltranoMenus.*)
-set_tests_properties(MenuSounds.EndToEnd PROPERTIES LABELS "${name};tsan" TIMEOUT ${T_TIMEOUT})
+# against the mixer's thread).
+e2e_thread_run(MenuSounds.EndToEnd VeltranoMenus.* OMP_NUM_THREADS=1)
 # The same menus by pen: the UI thread's pen events against the game thread's frames.
-add_test(NAME MenuTouch.EndToEnd COMMAND $<TARGET_FILE:${name}> --gtest_filter=VeltranoMenuTouch.*)
-set_tests_properties(MenuTouch.EndToEnd PROPERTIES LABELS "${name};tsan" TIMEOUT ${T_TIMEOUT})
-
-# The sample data's tunes start FluidSynth (in the menus and in a level), whose OpenMP runtime
-# (not built for the sanitizer) would otherwise report its own barriers as races: one OpenMP
-# thread in the game runs.
-set_tests_properties(ShellThreads.EndToEnd GameStart.EndToEnd MenuSounds.EndToEnd MenuTouch.EndToEnd
-                     PROPERTIES ENVIRONMENT "OMP_NUM_THREADS=1")
-
-# The promotion screen's run: the pen and the focus on the UI thread, the screen in the game's frames
-# (one OpenMP thread, as above).
-add_test(NAME PromoScreen.EndToEnd COMMAND $<TARGET_FILE:${name}> --gtest_filter=VeltranoPromo.*)
-set_tests_properties(PromoScreen.EndToEnd PROPERTIES LABELS "${name};tsan" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "OMP_NUM_THREADS=1")
+e2e_thread_run(MenuTouch.EndToEnd VeltranoMenuTouch.* OMP_NUM_THREADS=1)
+# The promotion screen's run: the pen and the focus on the UI thread, the screen in the game's frames.
+e2e_thread_run(PromoScreen.EndToEnd VeltranoPromo.* OMP_NUM_THREADS=1)
 
 # The barracks' fight (two long runs and a short one) builds on its own, so that the other runs'
 # unity batches stay as they are.

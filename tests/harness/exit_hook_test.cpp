@@ -1,6 +1,6 @@
 // The test programs' own harness: a program that ends before its last test fails and names the
 // test (the common main's exit hook), and a whole run fails a program that stops early, fails a
-// test or leaves tests unrun (cmake/WholeRun.cmake). Both are tried on the probe below, run as a
+// test (in its first run or a repeat) or leaves tests unrun (cmake/WholeRun.cmake). Both are tried on the probe below, run as a
 // child of this program.
 #include <gtest/gtest.h>
 
@@ -31,6 +31,9 @@ TEST_F(ExitHookProbe, EndsTheProgram) {
     if (mode == "exit") std::exit(0);  // as the shell's pump does on a Quit
     if (mode == "_exit") _exit(0);     // past every exit hook
     if (mode == "fail") ADD_FAILURE() << "the probe fails";
+    // State a test leaves for its own next run in the process (--gtest_repeat).
+    static int runs = 0;
+    if (mode == "again" && ++runs == 2) ADD_FAILURE() << "the probe fails the second time";
 }
 
 TEST_F(ExitHookProbe, Last) {}
@@ -96,22 +99,40 @@ TEST(ExitHook, ADeathTestsChildEndsWithItsOwnStatus) {
 TEST(WholeRun, FailsAProgramThatStopsEarlyFailsOrLeavesTestsUnrun) {
     struct Case {
         const char* mode;
+        int repeat;
+        int shards, shard;  // the share run: GoogleTest deals the three tests out in order
         bool passes;
         const char* said;  // in the output, after the program's name
     } cases[] = {
-        {"pass", true, ": all 3 tests ran (seed 7)"},
-        {"fail", false, " ended with 1 (seed 7): 3 of its 3 tests ran"},
-        {"exit", false, " ended with 1 (seed 7) before its summary: it stopped early"},
-        {"_exit", false, " ran 0 of its 3 tests (seed 7), though it ended with 0"},
+        {"pass", 1, 1, 0, true, ": all 3 tests ran (seed 7)"},
+        {"fail", 1, 1, 0, false, " ended with 1 (seed 7): 3 of its 3 tests ran"},
+        {"exit", 1, 1, 0, false, " ended with 1 (seed 7) before its summary: it stopped early"},
+        {"_exit", 1, 1, 0, false, " ran 0 of its 3 tests (seed 7), though it ended with 0"},
+        {"again", 1, 1, 0, true, ": all 3 tests ran (seed 7)"},
+        {"again", 2, 1, 0, false, " ended with 1 (seed 7): 3 of its 3 tests ran"},
+        {"pass", 2, 1, 0, true, ": all 3 tests ran (seed 7)"},
+        {"pass", 1, 2, 0, true, ": all 2 tests ran (seed 7)"},
+        {"pass", 1, 2, 1, true, ": all 1 tests ran (seed 7)"},
+        {"fail", 1, 2, 1, false, " ended with 1 (seed 7): 1 of its 1 tests ran"},
+        {"exit", 1, 3, 2, true, ": all 1 tests ran (seed 7)"},
+        {"_exit", 1, 3, 1, false, " ran 0 of its 1 tests (seed 7), though it ended with 0"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(std::string(c.mode) + ", repeated " + std::to_string(c.repeat) + ", share " +
+                     std::to_string(c.shard) + " of " + std::to_string(c.shards));
+        const std::string repeat = c.repeat > 1 ? " --gtest_repeat=" + std::to_string(c.repeat) : "";
+        const std::string shares = c.shards > 1 ? "GTEST_TOTAL_SHARDS=" + std::to_string(c.shards) +
+                                                      " GTEST_SHARD_INDEX=" + std::to_string(c.shard) + " "
+                                                : "";
         Outcome o = run(probeEnvironment(c.mode) + "'" VELTRANO_CMAKE_COMMAND "' '-DEXE=" + self() +
-                        "' '-DFILTER=ExitHookProbe.*' -DSEED=7 -P '" VELTRANO_SOURCE_DIR "/cmake/WholeRun.cmake'");
+                        "' '-DFILTER=ExitHookProbe.*' -DSEED=7 -DREPEAT=" + std::to_string(c.repeat) +
+                        (c.shards > 1 ? " -DSHARDS=" + std::to_string(c.shards) + " -DSHARD=" + std::to_string(c.shard)
+                                      : std::string()) +
+                        " -P '" VELTRANO_SOURCE_DIR "/cmake/WholeRun.cmake'");
         EXPECT_EQ(o.status == 0, c.passes) << o.output;
         EXPECT_NE(o.output.find(self() + c.said), std::string::npos) << o.output;
-        EXPECT_NE(o.output.find("the same order again: " + self() +
-                                " --gtest_shuffle --gtest_random_seed=7 --gtest_filter=ExitHookProbe.*"),
+        EXPECT_NE(o.output.find("the same order again: " + shares + self() + " --gtest_shuffle --gtest_random_seed=7" +
+                                repeat + " --gtest_filter=ExitHookProbe.*"),
                   std::string::npos)
             << o.output;
     }

@@ -46,21 +46,34 @@ TEST(Log, DebugLinesShowOnStandardErrorOnlyWhenVerbose) {
 }
 
 // A failure that repeats is said on standard error the first time of each kind; every line
-// still reaches the sink (and the log file) as a debug line.
-TEST(Log, EachKindOfRepeatedFailureIsSaidOnceOnStandardError) {
-    // The kinds said are the process's: kinds of this run's own, so that a repeated run is said
-    // again.
-    static int runs = 0;
-    const std::string write = "log test: write " + std::to_string(++runs);
-    const std::string remove = "log test: remove " + std::to_string(runs);
+// still reaches the sink (and the log file) as a debug line. A new run says each kind again, and a
+// new launch forgets which kinds the last one made debug lines.
+TEST(Log, EachKindOfRepeatedFailureIsSaidOnceOnStandardErrorPerRun) {
+    host::forgetKindsSaid();
+    host::forgetKindsAsDebug();
     host::LogCapture capture(/*echo=*/true);
-    ::testing::internal::CaptureStderr();
-    for (int i = 0; i < 3; ++i) {
-        mrc_logOnce(write.c_str(), "cannot write file %d", i);
-        mrc_logOnce(remove.c_str(), "cannot remove file %d", i);
-    }
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot write file 0\ncannot remove file 0\n");
+    const auto stderrOf = [](auto&& say) {
+        ::testing::internal::CaptureStderr();
+        say();
+        return ::testing::internal::GetCapturedStderr();
+    };
+    const auto failures = [] {
+        for (int i = 0; i < 3; ++i) {
+            mrc_logOnce("log test: write", "cannot write file %d", i);
+            mrc_logOnce("log test: remove", "cannot remove file %d", i);
+        }
+    };
+    EXPECT_EQ(stderrOf(failures), "cannot write file 0\ncannot remove file 0\n");
     EXPECT_EQ(capture.lines().size(), 6u);
+    EXPECT_EQ(stderrOf(failures), "");
+
+    host::forgetKindsSaid();
+    host::sayKindsAsDebug("log test: remove");
+    EXPECT_EQ(stderrOf(failures), "cannot write file 0\n") << "the next run";
+    host::forgetKindsSaid();
+    host::forgetKindsAsDebug();
+    EXPECT_EQ(stderrOf(failures), "cannot write file 0\ncannot remove file 0\n") << "the next launch";
+    host::forgetKindsSaid();
 }
 
 // A line is in the log file as soon as it is logged, while the file is still open.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/core/clock.h"
 #include "host/core/log_sinks.h"
 #include "host/core/sync.h"
 #include "host/net/connmgr.h"
@@ -96,7 +97,9 @@ protected:
     }
 
     host::LogCapture m_log;
-    host::HttpTimeouts m_timeouts{2000, 2000};
+    // The device's own: every test but the stalled server's waits on what the server does (an
+    // answer, a close), which a busy machine delays by seconds.
+    host::HttpTimeouts m_timeouts;
     std::unique_ptr<host::InternetSession> m_session;
     std::unique_ptr<host::InternetConnection> m_connection;
 };
@@ -341,14 +344,20 @@ TEST_F(HttpClient, ABodyThatBreaksOffFailsAfterTheBytesThatCame) {
     EXPECT_EQ(r.readError, host::kErrInternetConnectionAborted);
 }
 
+// The receive timeout counts on the device's clock, which moves here only once the server has
+// stalled: the client gives up on that event, never because a busy machine was slow to answer (ten
+// minutes of the real clock would outlast the server's patience).
 TEST_F(HttpClient, StalledServerTimesOut) {
-    m_timeouts = {2000, 150};
+    constexpr uint32_t kReceiveMs = 600000;
+    m_timeouts.receiveMs = kReceiveMs;
+    host::ManualClock clock;
     for (bool headersFirst : {false, true}) {
         SCOPED_TRACE(headersFirst ? "stalls in the body" : "stalls before the headers");
         LoopbackServer server([&](LoopbackPeer& peer) {
             peer.readUntil("\r\n\r\n");
             if (headersFirst) peer.write("HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nab");
-            peer.readSome(5000);  // until the client gives up and closes
+            // Stalled: time passes until the client gives up and closes (a minute at most).
+            for (int step = 0; step < 6000 && !peer.clientClosed(10); ++step) clock.advance(kReceiveMs);
         });
         Response r = fetch(server.port());
         if (headersFirst) {

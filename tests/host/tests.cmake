@@ -7,33 +7,29 @@
 # a hang.
 find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN)
-  add_test(NAME SdlWindowTest.OnXvfb
-           COMMAND ${XVFB_RUN} -a -s "-screen 0 1920x1080x24"
-                   $<TARGET_FILE:${name}> --gtest_filter=SdlWindowTest.*)
-  set_tests_properties(SdlWindowTest.OnXvfb PROPERTIES
-                       ENVIRONMENT "VELTRANO_TEST_VIDEO=x11;ASAN_OPTIONS=detect_leaks=0" LABELS ${name} RESOURCE_LOCK xvfb TIMEOUT ${veltrano_test_timeout})
+  veltrano_test(SdlWindowTest.OnXvfb
+                COMMAND ${XVFB_RUN} -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:${name}> --gtest_filter=SdlWindowTest.*
+                LABELS ${name} ENVIRONMENT VELTRANO_TEST_VIDEO=x11 ASAN_OPTIONS=detect_leaks=0
+                PROPERTIES RESOURCE_LOCK xvfb)
 endif()
 
 # The window's cross-thread paths (posting, presenting from the game thread, the instance lock's
-# listener) under the thread sanitizer too.
-add_test(NAME WindowThreads.CrossThreadPaths
-         COMMAND $<TARGET_FILE:${name}>
-                 --gtest_filter=WindowQueue.Posting*:WindowQueue.PresentsFrom*:WindowQueue.Minimising*:InstanceLockTest.*:ScriptedInputTest.AFixedStep*)
-set_tests_properties(WindowThreads.CrossThreadPaths PROPERTIES LABELS "${name};tsan" TIMEOUT ${veltrano_test_timeout})
+# listener).
+veltrano_test(WindowThreads.CrossThreadPaths
+              COMMAND $<TARGET_FILE:${name}>
+                      --gtest_filter=WindowQueue.Posting*:WindowQueue.PresentsFrom*:WindowQueue.Minimising*:InstanceLockTest.*:ScriptedInputTest.AFixedStep*
+              LABELS ${name} tsan)
 
-# The audio callback thread, the output threads and the media graphs under the thread sanitizer.
+# The audio callback thread, the output threads and the media graphs.
 # FluidSynth loads SoundFonts on an OpenMP pool, whose uninstrumented locking the sanitizer cannot
 # see; one OpenMP thread keeps it out of the picture.
-add_test(NAME AudioThreads.CallbacksAndGraphs
-         COMMAND $<TARGET_FILE:${name}> --gtest_filter=WaveOutTest.*:MediaGraphTest.*:AudioBackends.*:PacedSink.*:AudioPacing.*)
-set_tests_properties(AudioThreads.CallbacksAndGraphs PROPERTIES
-                     ENVIRONMENT "OMP_NUM_THREADS=1" LABELS "${name};tsan" TIMEOUT ${veltrano_test_timeout})
+veltrano_test(AudioThreads.CallbacksAndGraphs
+              COMMAND $<TARGET_FILE:${name}> --gtest_filter=WaveOutTest.*:MediaGraphTest.*:AudioBackends.*:PacedSink.*:AudioPacing.*
+              LABELS ${name} tsan ENVIRONMENT OMP_NUM_THREADS=1)
 
-# Thread creation, suspension, self-suspension and joining under the thread sanitizer too.
-add_test(NAME HostThreads.SuspendAndResume COMMAND $<TARGET_FILE:${name}> --gtest_filter=Thread*)
-set_tests_properties(HostThreads.SuspendAndResume PROPERTIES LABELS "${name};tsan" TIMEOUT ${veltrano_test_timeout})
+# Thread creation, suspension, self-suspension and joining.
+veltrano_test(HostThreads.SuspendAndResume COMMAND $<TARGET_FILE:${name}> --gtest_filter=Thread* LABELS ${name} tsan)
 
 # What counts as a held lock for the stopper of the world (critical sections, scopes, owner
-# gates' brackets) under the thread sanitizer too.
-add_test(NAME HostLocks.HeldLocks COMMAND $<TARGET_FILE:${name}> --gtest_filter=HeldLocksTest.*)
-set_tests_properties(HostLocks.HeldLocks PROPERTIES LABELS "${name};tsan" TIMEOUT ${veltrano_test_timeout})
+# gates' brackets).
+veltrano_test(HostLocks.HeldLocks COMMAND $<TARGET_FILE:${name}> --gtest_filter=HeldLocksTest.* LABELS ${name} tsan)

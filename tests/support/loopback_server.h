@@ -81,6 +81,14 @@ public:
 
     void shutdownWrite() { ::shutdown(m_fd, SHUT_WR); }
 
+    // Whether the client closed its end within timeoutMs; what it sends meanwhile is dropped.
+    bool clientClosed(int timeoutMs) {
+        if (m_fd < 0) return true;
+        if (!waitReadable(timeoutMs)) return false;
+        char buf[4096];
+        return ::recv(m_fd, buf, sizeof buf, 0) <= 0;
+    }
+
     void record(std::string text) { m_records.add(std::move(text)); }
 
     void close() {

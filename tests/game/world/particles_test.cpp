@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "framework/sprite/sprite.h"
@@ -11,6 +12,7 @@
 #include "game/flow/particle_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/world/level_data_statics.h"
+#include "host/core/log_sinks.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "tests/game/stepped_sprite.h"
@@ -264,13 +266,19 @@ TEST_F(ParticlesTest, ThePaletteIsTakenWhenTheSpriteHasIt) {
     }
 }
 
-// A zero divisor in the data adds 0 and raises nothing; negative values keep their meaning.
+// A zero divisor in the data adds 0 and raises nothing, said once per run (a debug line); negative
+// values keep their meaning.
 TEST_F(ParticlesTest, ZeroDivisorsInTheDataAddNothing) {
     place(0, 10, 10, {0, 5, 2, 8}, 40);
     kind(0)->elements()[1] = 0;
     type(0)->elements()[3] = 0;
     kind(0)->elements()[6] = 1;
+    host::LogCapture log;
     Game::emitParticles(0);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "particles: a spread divisor (emitter value 6) of 0 in the level data adds 0",
+                               "particles: a angle range (kind value 1) of 0 in the level data adds 0",
+                               "particles: a life range (type value 3) of 0 in the level data adds 0"}));
     Lcg lcg{kSeed};
     const int32_t r = lcg.next() % 8;
     EXPECT_EQ(particle(0)[0], (10 + r) << 14);
@@ -278,6 +286,8 @@ TEST_F(ParticlesTest, ZeroDivisorsInTheDataAddNothing) {
     EXPECT_EQ(particle(0)[2], 500 * sine(40) * 64 / 1000) << "the base angle alone";
     EXPECT_EQ(particle(0)[6], 400);
     EXPECT_EQ(ApplicationImpl::getApplication()->getPendingException(), nullptr);
+    Game::emitParticles(0);
+    EXPECT_EQ(log.lines().size(), 3u) << "said once per run";
 }
 
 TEST_F(ParticlesTest, StoppingAnEmitterKillsItsParticlesAndEndsItsTime) {

@@ -28,30 +28,35 @@ protected:
     }
 };
 
-// On standard error (echoed as a normal run's log is) once per run and entry; --log keeps the
-// repeats as debug lines. The next run says it again.
+// On standard error (echoed as a normal run's log is) once per run and entry, as a failure that
+// repeats (mrc_logOnce) is once per run and kind; --log keeps the repeats as debug lines. The next
+// run, in the same process, says each again.
 TEST_F(DataFaults, AFaultIsOneLineNamingItsEntryOncePerRun) {
     host::LogCapture log(/*echo=*/true);
     ::testing::internal::CaptureStderr();
     for (int i = 0; i < 3; ++i) {
         reportDataFault("ASprite::load", "entry 4 of /pack09", "the data ends inside the %s", "frames");
         reportDataFault("ASprite::load", "entry 5 of /pack09", "the data ends inside the %s", "frames");
+        mrc_logOnce("WM_JSound: sound 20 is not ready", "WM_JSound: sound %d is not ready", 20);
     }
     reportDataFault("decodePng", "", "IDAT: CRC error");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "ASprite::load: entry 4 of /pack09: the data ends inside the frames\n"
               "ASprite::load: entry 5 of /pack09: the data ends inside the frames\n"
+              "WM_JSound: sound 20 is not ready\n"
               "decodePng: IDAT: CRC error\n");
-    EXPECT_EQ(log.lines().size(), 7u) << "every repeat reaches the log";
+    EXPECT_EQ(log.lines().size(), 10u) << "every repeat reaches the log";
     EXPECT_FALSE(dataStopped());
 
     impl()->shutdownRuntime();
     ASSERT_TRUE(impl()->initRuntime(false, objectHeapSize(), dataHeapSize()));
     ::testing::internal::CaptureStderr();
     reportDataFault("ASprite::load", "entry 4 of /pack09", "the data ends inside the %s", "frames");
+    mrc_logOnce("WM_JSound: sound 20 is not ready", "WM_JSound: sound %d is not ready", 20);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "ASprite::load: entry 4 of /pack09: the data ends inside the frames\n")
-        << "a new run says it again";
+              "ASprite::load: entry 4 of /pack09: the data ends inside the frames\n"
+              "WM_JSound: sound 20 is not ready\n")
+        << "a new run says each again";
 }
 
 // The stop's line goes to standard error whatever the log's echo (--quiet, --log FILE), names the
