@@ -309,22 +309,25 @@ struct SweepCase {
     std::string file;    // the archive's entry
     int packEntry = -1;  // the entry of its pack, -1 for the file whole
     std::string kind;    // rand@start, zero, cut-kept, modules=0, last+1:module, flag=1, drop ...
+    bool everyRun = false;  // an entry every scene reads (the start-up's)
 
     std::string what() const {
         const std::string f = target == Target::Index ? "index:" + file : file;
         return packEntry < 0 ? f : f + "#" + std::to_string(packEntry);
     }
     std::string name() const { return scene + "/" + what() + "/" + kind; }
-    // The kind without its table or field: the class the share covers.
+    // The class of its kind that the share covers: the random places over a header or a table
+    // together, a field's value by the field's owner (a sprite's counts, a definition set's
+    // values, another entry's first word); every other kind its own.
     std::string kindClass() const {
-        const std::size_t cut = kind.find_first_of("@:=+");
-        const std::string head = kind.substr(0, cut == std::string::npos ? kind.size() : cut);
-        if (kind.rfind("rand@", 0) == 0) return kind == "rand@start" || kind == "rand@middle" || kind == "rand@end" ? kind : "rand@table";
-        if (kind.rfind("last+1", 0) == 0) return "last+1";
-        if (target == Target::Entry && cut != std::string::npos && kind[cut] != '@' && kind.rfind("last", 0) != 0)
-            return "field" + kind.substr(cut);
-        return (target == Target::PackHeader ? "pack-" : target == Target::Index ? "index-" : "") + head +
-               (target == Target::PackHeader && cut != std::string::npos ? kind.substr(cut) : "");
+        if (target == Target::PackHeader) return "pack:" + kind;
+        if (target == Target::Index) return "index:" + kind;
+        if (kind.rfind("rand@", 0) == 0)
+            return kind == "rand@start" || kind == "rand@middle" || kind == "rand@end" ? kind : "rand@table";
+        const std::size_t value = kind.find_first_of("=+");
+        if (value == std::string::npos || kind.rfind("last+1:", 0) == 0) return kind;
+        const std::string field = kind.substr(0, value);
+        return (field == "values" || field == "count" ? field : "sprite") + kind.substr(value);
     }
     // What the run's lines call the damaged thing: the entry; the pack whose table no longer
     // matches its entries (any of them may then be named); the index record, by its file.
@@ -413,7 +416,7 @@ std::vector<SweepCase> allCases(const Readers& readers) {
                 const bool again = earlier.count(entry) > 0;
                 if (again && everywhere.count(entry)) continue;
                 for (const std::string& kind : again ? kAgainKinds : entryKinds(layoutOf(entries[std::size_t(k)]), true))
-                    cases.push_back({scene.name, Target::Entry, file, k, kind});
+                    cases.push_back({scene.name, Target::Entry, file, k, kind, everywhere.count(entry) > 0});
             }
             if (packRead && !earlier.count("/" + file)) {
                 for (const std::string& k : kPackKinds) cases.push_back({scene.name, Target::PackHeader, file, -1, k});
@@ -585,15 +588,23 @@ uint32_t shareKey() {
     return key.empty() ? 0u : static_cast<uint32_t>(std::strtoul(key.c_str(), nullptr, 16));
 }
 
-// CI's share: in each kind class (rand@start ... last+1, pack-flag=1 ..., index-drop ...), the
+// The kinds at the checks' edges (a reference one past its table's last item, a definition set's
+// records of no values), over the entries every run reads and draws: all of them in every share.
+bool edgeOfEveryRun(const SweepCase& c) {
+    return c.everyRun && (c.kind.rfind("last+1:", 0) == 0 || c.kind == "values=0");
+}
+
+// CI's share: the edges of every run; in each kind class (rand@start ... last+1:module, pack:flag=1 ..., index:drop ...), the
 // cases whose rank in it is the key modulo the class's stride, the stride making about kPerClass
 // of each class; then one case of each scene the share has none of. The key moves with the
 // commit, so that commit by commit the shares go through the whole space.
-constexpr std::size_t kPerClass = 6;
+constexpr std::size_t kPerClass = 5;
 std::vector<SweepCase> share(const std::vector<SweepCase>& all, uint32_t key) {
     std::map<std::string, std::vector<std::size_t>> classes;
     for (std::size_t i = 0; i < all.size(); ++i) classes[all[i].kindClass()].push_back(i);
     std::set<std::size_t> chosen;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (edgeOfEveryRun(all[i])) chosen.insert(i);
     for (const auto& [name, members] : classes) {
         const std::size_t stride = std::max<std::size_t>(1, members.size() / kPerClass);
         for (std::size_t r = key % stride; r < members.size(); r += stride) chosen.insert(members[r]);
