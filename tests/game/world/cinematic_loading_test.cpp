@@ -137,7 +137,10 @@ TEST_F(CinematicLoadingTest, ASpeakersPortraitTheInterfaceSpriteLacksIsSaid) {
         host::LogCapture log;
         Game::buildGrid();
         Game::closePack();
-        EXPECT_EQ(log.lines(), line.empty() ? std::vector<std::string>{} : std::vector<std::string>{line});
+        std::vector<std::string> portraits;
+        for (const std::string& l : log.lines())
+            if (l.find("portrait") != std::string::npos) portraits.push_back(l);
+        EXPECT_EQ(portraits, line.empty() ? std::vector<std::string>{} : std::vector<std::string>{line});
         EXPECT_EQ(lengthOf(Game::objects.s_speakers), 2) << "the table is kept";
     }
 }

@@ -649,7 +649,9 @@ TEST_F(CourtyardPlacementTest, AnActorOfAKindTheLevelLacksIsMadeOfTheFirstKind) 
         EXPECT_EQ(app()->getPendingException(), nullptr);
         const std::vector<std::string> lines = log.lines();
         EXPECT_EQ(countWith(lines, "of kind"), c.line ? 1 : 0) << testing::PrintToString(lines);
-        if (c.line) EXPECT_TRUE(log.contains(c.line)) << testing::PrintToString(lines);
+        if (c.line) {
+            EXPECT_TRUE(log.contains(c.line)) << testing::PrintToString(lines);
+        }
         ObjectArray* actors = Game::objects.s_type5Objects;
         ASSERT_EQ(lengthOf(actors), 2);
         for (int32_t i = 0; i < 2; ++i)
