@@ -71,7 +71,10 @@ struct Scene {
     int level;          // -1: a new game; 1-3: Continue from a save at that level's start
     Moves moves;
     int frames;
-    const char* reached;  // the traced line that shows the scene played to its end
+    const char* reached;  // the traced line that shows the undamaged run played to the scene's end
+    // What a damaged run reaches unless it stops: the play, past the start-up and the loading
+    // (damage may change the game's course, short of its end).
+    const char* played = "(gameplay)";
 };
 
 const std::vector<Scene>& scenes() {
@@ -99,7 +102,7 @@ const std::vector<Scene>& scenes() {
         s.push_back({"promo", -1,
                      {{50, "key tap RETURN"}, {80, "pen down 100 450"}, {82, "pen up 100 450"}, {120, "key tap RETURN"},
                       {145, "key tap RIGHT"}, {160, "key tap LEFT"}},
-                     220, "promotion state"});
+                     220, "promotion state", "(main menu)"});
         return s;
     }();
     return all;
@@ -684,10 +687,10 @@ protected:
         if (!r.exitCode) return "no exit code (hung)";
         if (*r.exitCode != 0 && *r.exitCode != 3) wrong << "exit " << *r.exitCode << "; ";
         const Scene& scene = sceneNamed(c.scene);
-        const bool reached = std::any_of(r.lines.begin(), r.lines.end(), [&](const std::string& l) {
-            return traceLine(l) && l.find(scene.reached) != std::string::npos;
+        const bool played = std::any_of(r.lines.begin(), r.lines.end(), [&](const std::string& l) {
+            return traceLine(l) && l.find(scene.played) != std::string::npos;
         });
-        if (*r.exitCode == 0 && !reached) wrong << "it never reached \"" << scene.reached << "\"; ";
+        if (*r.exitCode == 0 && !played) wrong << "it never reached \"" << scene.played << "\"; ";
         std::map<std::string, int> said;
         for (const std::string& l : r.lines)
             if (!traceLine(l) && !l.empty()) ++said[l];
