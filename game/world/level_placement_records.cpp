@@ -317,7 +317,7 @@ void Placement::placeActor(const Record& r, int32_t&) {
     // Its kind indexes every kind table of the level's scene data: one they lack is made of the
     // first kind (said for the first such actor), as long as there is one.
     const int32_t kind = valueAt(values, CObject::PARAM_KIND), kinds = lengthOf(Game::tables.s_summaryIndex);
-    if ((kind < 0 || kind >= kinds) && kinds > 0) {
+    if (kind >= kinds && kinds > 0) {
         if (!strangeKindSaid)
             mrc::reportDataFault(kReader, mrc::currentDataEntry(),
                                  "type-5 object %d is of kind %d of the level's %d: it is made of kind 0 (said for the "

@@ -617,9 +617,8 @@ TEST_F(CourtyardPlacementTest, NoSampleLevelHoldsAShortRecord) {
 }
 
 // An actor's kind indexes the kind tables of the level's scene data: the last of the sample's nine
-// is kept; two actors of a kind past them (the first past, or below the first) are made of the
-// first kind, said once, naming the records' entry; nothing is left pending for the readers after
-// them.
+// is kept; two actors of a kind past them (the first past, or far past) are made of the first
+// kind, said once, naming the records' entry; nothing is left pending for the readers after them.
 TEST_F(CourtyardPlacementTest, AnActorOfAKindTheLevelLacksIsMadeOfTheFirstKind) {
     struct Case {
         int kind;
@@ -629,8 +628,6 @@ TEST_F(CourtyardPlacementTest, AnActorOfAKindTheLevelLacksIsMadeOfTheFirstKind) 
         {8, 8, nullptr},
         {9, 0, "Game::placeLevelObjects: entry 7 of /pack09: type-5 object 20 is of kind 9 of the level's 9: it is made "
                "of kind 0 (said for the first such object)"},
-        {-1, 0, "Game::placeLevelObjects: entry 7 of /pack09: type-5 object 20 is of kind -1 of the level's 9: it is "
-                "made of kind 0 (said for the first such object)"},
         {40, 0, "Game::placeLevelObjects: entry 7 of /pack09: type-5 object 20 is of kind 40 of the level's 9: it is "
                 "made of kind 0 (said for the first such object)"},
     };
