@@ -12,7 +12,7 @@
 //   screen), each with moves, attacks and the pause menu's Upgrades page. Which scene reads what
 //   comes of the scenes' undamaged runs (--trace-reads: DataSweepReaders, first);
 // - judgement: exit 0 or 3, never a signal or exit 1; a run that ends with 0 has reached its
-//   scene's end (no start-up or loading that outlasts its frames); no line twice; every line that
+//   scene's play (no start-up or loading that outlasts its frames); no line twice; every line that
 //   the undamaged run does not say names the damaged thing; no trace of an exception left over.
 // A case is named scene/target/kind (cliffs/pack17#40/rand@start); docs/tests.md says which share
 // CI runs (every kind and every scene each run, turning with the commit) and how to run the rest.
