@@ -14,7 +14,7 @@
 // - judgement: exit 0 or 3, never a signal or exit 1; a run that ends with 0 has reached its
 //   scene's play (no start-up or loading that outlasts its frames); no line twice; every line that
 //   the undamaged run does not say names the damaged thing; no trace of an exception left over.
-// A case is named scene/target/kind (cliffs/pack17#40/rand@start); docs/tests.md says which share
+// A case is named scene/target/kind (barracks/pack17#40/rand@start); docs/tests.md says which share
 // CI runs (every kind and every scene each run, turning with the commit) and how to run the rest.
 #include <algorithm>
 #include <array>
