@@ -9,7 +9,7 @@
 // - where: each scene that reads the entry in its own part (a new game into the courtyard's play;
 //   a save at the cliffs', the barracks' and the lair's start continued into play; the courtyard's
 //   exit with its summary and the map, the death in its pit, the game's end; the promotion
-//   screen), each with moves, attacks and the pause menu's Upgrades page. Which scene reads what
+//   screen), the levels' own with moves, attacks and the pause menu. Which scene reads what
 //   comes of the scenes' undamaged runs (--trace-reads: DataSweepReaders, first);
 // - judgement: exit 0 or 3, never a signal or exit 1; a run that ends with 0 has reached its
 //   scene's play (no start-up or loading that outlasts its frames); no line twice; every line that
@@ -44,13 +44,16 @@ constexpr int kLevelLoaded = 250;  // a continued level's loading confirmed
 
 // ---- where: the scenes ---------------------------------------------------------------------------
 
-// In play from `at`: walks both ways, attacks, a jump, the pause corner and its Upgrades page, back
-// into play and on; 300 frames in all.
+// In play from `at`: walks both ways, attacks, a jump; the pause corner, Down and Enter (the
+// Upgrades page in the courtyard, the statistics in a continued level), back to the pause menu and
+// Resume; a walk and an attack after it. Frame 365 ends it.
+constexpr int kPlayFrames = 365;
 Moves playFrom(int at) {
-    Moves m = {{5, "key down RIGHT"}, {35, "key up RIGHT"},   {40, "key tap RETURN"}, {50, "key down LEFT"},
-               {80, "key up LEFT"},   {85, "key tap RETURN"}, {95, "key tap 3"},      {130, "pen down 770 30"},
-               {131, "pen up 770 30"}, {160, "key tap DOWN"},  {162, "key tap RETURN"}, {200, "key tap F2"},
-               {230, "key tap F2"},   {250, "key down RIGHT"}, {280, "key up RIGHT"},  {285, "key tap RETURN"}};
+    Moves m = {{5, "key down RIGHT"},  {35, "key up RIGHT"},   {40, "key tap RETURN"},  {50, "key down LEFT"},
+               {80, "key up LEFT"},    {85, "key tap RETURN"}, {95, "key tap 3"},       {130, "pen down 770 30"},
+               {131, "pen up 770 30"}, {170, "key tap DOWN"},  {172, "key tap RETURN"}, {240, "key tap F2"},
+               {285, "key tap UP"},    {290, "key tap RETURN"}, {320, "key down RIGHT"}, {350, "key up RIGHT"},
+               {355, "key tap RETURN"}};
     for (auto& [frame, line] : m) frame += at;
     return m;
 }
@@ -80,10 +83,10 @@ struct Scene {
 const std::vector<Scene>& scenes() {
     static const std::vector<Scene> all = [] {
         std::vector<Scene> s;
-        s.push_back({"courtyard", -1, join(kNewGame, playFrom(194)), 500, "(gameplay)"});
-        s.push_back({"cliffs", 1, join(kContinue, playFrom(330)), 640, "(gameplay)"});
-        s.push_back({"barracks", 2, join(kContinue, playFrom(330)), 640, "(gameplay)"});
-        s.push_back({"lair", 3, join(kContinue, playFrom(330)), 640, "(gameplay)"});
+        s.push_back({"courtyard", -1, join(kNewGame, playFrom(194)), 194 + kPlayFrames, "(pause menu)"});
+        s.push_back({"cliffs", 1, join(kContinue, playFrom(330)), 330 + kPlayFrames, "(pause menu)"});
+        s.push_back({"barracks", 2, join(kContinue, playFrom(330)), 330 + kPlayFrames, "(pause menu)"});
+        s.push_back({"lair", 3, join(kContinue, playFrom(330)), 330 + kPlayFrames, "(pause menu)"});
         // The courtyard's exit: its summary, the map page, the cliffs' set-up.
         s.push_back({"exit", -1,
                      join(kNewGame, {{200, "key down RIGHT"}, {290, "key tap F2"}, {420, "key up RIGHT"},
