@@ -38,13 +38,18 @@ if(XVFB_RUN)
                        ENVIRONMENT "VELTRANO_TEST_VIDEO=x11;VELTRANO_TEST_XDOTOOL=${xdotool_path};ASAN_OPTIONS=detect_leaks=0" LABELS ${name} RESOURCE_LOCK xvfb TIMEOUT ${T_TIMEOUT})
 endif()
 
-# The damage sweep (data_sweep_e2e_test.cpp): its cases dealt over eight tests that run side by side,
-# in the release pass only (label "sweep": the sanitizer passes leave its hundreds of runs out).
-# VELTRANO_SWEEP=whole and VELTRANO_SWEEP_SEED=N in their environment run the whole sweep
-# (scripts/sweep-data).
+# The damage sweep (data_sweep_e2e_test.cpp): the scenes' undamaged runs first (which scene reads
+# which entry, kept in sweep-readers.txt beside veltrano), then CI's share of the cases dealt over
+# eight tests that run side by side, in the release pass only (label "sweep": the sanitizer passes
+# leave its hundreds of runs out). The share turns with the source tree's commit; VELTRANO_SWEEP=whole
+# in the environment runs the whole space instead (scripts/sweep-data).
+add_test(NAME DataSweep.Readers COMMAND $<TARGET_FILE:${name}> --gtest_filter=VeltranoDataSweep.*)
+set_tests_properties(DataSweep.Readers PROPERTIES LABELS "${name};sweep" TIMEOUT ${T_TIMEOUT}
+                     FIXTURES_SETUP sweep_readers)
 foreach(shard RANGE 7)
-  add_test(NAME DataSweep.Share${shard} COMMAND $<TARGET_FILE:${name}> --gtest_filter=Shares/VeltranoDataSweep.*/${shard})
-  set_tests_properties(DataSweep.Share${shard} PROPERTIES LABELS "${name};sweep" TIMEOUT ${T_TIMEOUT})
+  add_test(NAME DataSweep.Share${shard} COMMAND $<TARGET_FILE:${name}> --gtest_filter=Shares/VeltranoDataSweepShare.*/${shard})
+  set_tests_properties(DataSweep.Share${shard} PROPERTIES LABELS "${name};sweep" TIMEOUT ${T_TIMEOUT}
+                       FIXTURES_REQUIRED sweep_readers ENVIRONMENT "VELTRANO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endforeach()
 
 # The UI and game threads meeting in the runs (paints from both, presents, pause and resume, the
@@ -91,6 +96,8 @@ set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/e2e/barracks_altar_e2e_t
 # The lair's fight to the game end: built on its own, so that it leaves the other runs' unity
 # batches as they are.
 set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/e2e/lair_e2e_test.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# The damage sweep likewise.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/e2e/data_sweep_e2e_test.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # The lair's swarm likewise.
 set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/e2e/lair_characters_e2e_test.cpp
                             PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
