@@ -119,6 +119,7 @@ ByteArray* QXLibBase::readPackEntry(int32_t n) {
     if (n < 0 || n >= s.packOffsetCount - 1 || isNull(s.packOffsets) || s.packOffsets->length < s.packOffsetCount)
         return nullptr;
     const int32_t* offsets = s.packOffsets->elements();
+    if (host::traceReads()) mrc_log("read entry %d of %s", n, nameOf(s.packName).c_str());
     int64_t size = int64_t(offsets[n + 1]) - offsets[n];
     if (size == 0) {
         // Read in its turn, an empty entry is passed (the stream is at its end already).

@@ -72,10 +72,13 @@ void forgetKindsAsDebug() {
 
 namespace {
 std::atomic<bool> g_traceStates{false};
+std::atomic<bool> g_traceReads{false};
 }
 
 void setTraceStates(bool on) { g_traceStates.store(on, std::memory_order_relaxed); }
 bool traceStates() { return g_traceStates.load(std::memory_order_relaxed); }
+void setTraceReads(bool on) { g_traceReads.store(on, std::memory_order_relaxed); }
+bool traceReads() { return g_traceReads.load(std::memory_order_relaxed); }
 
 bool setLogFile(const std::string& path) {
     LogLock lock;

@@ -36,6 +36,10 @@ void setLogVerbose(bool verbose);
 // Diagnostic switch of `--trace-states`: the game logs a line at each change of its state.
 void setTraceStates(bool on);
 bool traceStates();
+// Diagnostic switch of `--trace-reads`: a line for each entry of a resource pack read, so that a
+// run tells which of the data's entries it reached (the damage sweep places its cases by them).
+void setTraceReads(bool on);
+bool traceReads();
 // The mrc_logOnce lines of kinds that begin with `kindPrefix` are debug lines from now on: for
 // failures that follow from one already said in other words (the save folder that cannot be
 // written, said once at start-up, fails every layer that writes a save).

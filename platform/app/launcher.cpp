@@ -53,6 +53,7 @@ constexpr OptionSpec kOptions[] = {
     {"--record-audio", "FILE", "with --fixed-step: the sound is mixed for each presented frame's time instead of played, and written to FILE (WAV, 16-bit stereo, 44100 Hz)"},
     {"--frame-hashes", "FILE", "write \"N HASH\" for every presented frame N (HASH: 64 bits in hex)"},
     {"--trace-states", nullptr, "log a line at each change of the game's state"},
+    {"--trace-reads", nullptr, "log a line for each entry of a resource pack read"},
     {"--log", "FILE", "append the log to FILE instead of standard error"},
     {"--quiet", nullptr, "no log on standard error (errors still show)"},
     {"--verbose", nullptr, "also the system's own lines on standard error (start-up and shut-down, a failure's repeats, what the data leaves out); --log FILE always has them"},
@@ -277,6 +278,8 @@ std::optional<LaunchOptions> parseCommandLine(const std::vector<std::string>& ar
             o.verbose = true;
         } else if (name == "--trace-states") {
             o.traceStates = true;
+        } else if (name == "--trace-reads") {
+            o.traceReads = true;
         } else if (std::find(values.begin(), values.end(), "") != values.end()) {
             error = a + " needs a value (" + spec->value + "), not an empty one";
             return std::nullopt;
@@ -477,6 +480,7 @@ int veltranoMain(int argc, char** argv) {
         options->shell.frameHashSink = frameHashWriter(hashes);
     }
     host::setTraceStates(options->traceStates);
+    host::setTraceReads(options->traceReads);
     // A fixed clock start gives the game a fixed random seed; the wall clock stands at a fixed date
     // and moves with the frames too. They live until the process ends.
     std::optional<host::ManualClock> clock;

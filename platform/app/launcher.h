@@ -39,6 +39,7 @@ struct LaunchOptions {
     // "N HASH" per presented frame (HASH: 16 hex digits of host::frameHash); "" for none.
     std::string frameHashesFile;
     bool traceStates = false;
+    bool traceReads = false;
     bool quiet = false;
     bool verbose = false;
     bool help = false;

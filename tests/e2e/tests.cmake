@@ -39,13 +39,18 @@ if(XVFB_RUN)
                 PROPERTIES RESOURCE_LOCK xvfb)
 endif()
 
-# The damage sweep (data_sweep_e2e_test.cpp): its cases dealt over eight tests that run side by side,
-# in the release pass only (label "sweep": the sanitizer passes leave its hundreds of runs out).
-# VELTRANO_SWEEP=whole and VELTRANO_SWEEP_SEED=N in their environment run the whole sweep
-# (scripts/sweep-data).
+# The damage sweep (data_sweep_e2e_test.cpp): the scenes' undamaged runs first (which scene reads
+# which entry, kept in sweep-readers.txt beside veltrano), then CI's share of the cases dealt over
+# eight tests that run side by side, in the release pass only (label "sweep": the sanitizer passes
+# leave its hundreds of runs out). The share turns with the source tree's commit; VELTRANO_SWEEP=whole
+# in the environment runs the whole space instead (scripts/sweep-data).
+veltrano_test(DataSweep.Readers COMMAND $<TARGET_FILE:${name}> --gtest_filter=VeltranoDataSweep.*
+              LIMIT ${T_TIMEOUT} LABELS ${name} sweep PROPERTIES FIXTURES_SETUP sweep_readers)
 foreach(shard RANGE 7)
-  veltrano_test(DataSweep.Share${shard} COMMAND $<TARGET_FILE:${name}> --gtest_filter=Shares/VeltranoDataSweep.*/${shard}
-                LIMIT ${T_TIMEOUT} LABELS ${name} sweep)
+  veltrano_test(DataSweep.Share${shard}
+                COMMAND $<TARGET_FILE:${name}> --gtest_filter=Shares/VeltranoDataSweepShare.*/${shard}
+                LIMIT ${T_TIMEOUT} LABELS ${name} sweep ENVIRONMENT VELTRANO_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+                PROPERTIES FIXTURES_REQUIRED sweep_readers)
 endforeach()
 
 # The runs whose threads the thread sanitizer watches (the tsan pass runs only these; the other
@@ -82,6 +87,8 @@ set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/e2e/barracks_altar_e2e_t
 # The lair's fight to the game end: built on its own, so that it leaves the other runs' unity
 # batches as they are.
 set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/e2e/lair_e2e_test.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# The damage sweep likewise.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/e2e/data_sweep_e2e_test.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # The lair's swarm likewise.
 set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/e2e/lair_characters_e2e_test.cpp
                             PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

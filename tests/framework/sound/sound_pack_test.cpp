@@ -117,6 +117,13 @@ TEST_F(SoundPackReader, DamagedTablesAreSaidOnceNamingThePackOrTheEntry) {
         {"a part starts beyond the entries", [&](auto& b) { setU16(b, kStarts + 2, 0xFFFF); }, {0, 1, 2, 3, 4, 5},
          "WM_JSound_IO::open: /snd.pack: part 1 of 3 starts at entry 65535: the parts do not hold its 6 entries "
          "in turn; no sound is read"},
+        {"a part starts one before the part ahead of it", [&](auto& b) { setU16(b, kStarts + 4, 1); },
+         {0, 1, 2, 3, 4, 5},
+         "WM_JSound_IO::open: /snd.pack: part 2 of 3 starts at entry 1: the parts do not hold its 6 entries in "
+         "turn; no sound is read"},
+        {"a part starts one past the entries", [&](auto& b) { setU16(b, kStarts + 4, 7); }, {0, 1, 2, 3, 4, 5},
+         "WM_JSound_IO::open: /snd.pack: part 2 of 3 starts at entry 7: the parts do not hold its 6 entries in "
+         "turn; no sound is read"},
         {"an entry ends past its part", [&](auto& b) { setS32(b, kOffsets + 8, 0x7FFF0000); }, {1},
          "WM_JSound_IO::seekEntry: entry 1 of /snd.pack: spans bytes "},
         {"an entry starts inside the table", [&](auto& b) { setS32(b, kOffsets, 2); }, {0},

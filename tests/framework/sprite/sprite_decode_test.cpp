@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "framework/sprite/pixel_decoder.h"
+#include "framework/sprite/sprite.h"
 #include "tests/framework/framework_fixture.h"
 
 namespace {
@@ -147,6 +149,33 @@ TEST_F(SpriteDecoding, AModuleLargerThanTheBufferWritesNoFurther) {
     log.clear();
     s->buildModuleCache(0, 0, -1, -1, -1, ASprite::kCachePixels);
     EXPECT_TRUE(log.contains("larger than the pixel buffer"));
+}
+
+// A module exactly the buffer's size fills it to its last pixel; one pixel more, or a run or a
+// packed byte reaching past it, writes nothing beyond it.
+TEST_F(SpriteDecoding, AModuleExactlyTheBuffersSizeFillsItAndNoMore) {
+    constexpr int64_t kCapacity = 12;
+    uint32_t colours[256] = {};
+    for (uint32_t i = 0; i < 256; ++i) colours[i] = 0xFF000000u | i;
+    struct Case {
+        const char* what;
+        int32_t format;
+        std::vector<uint8_t> bytes;  // kCapacity + 1 pixels of index 5 or more
+    } cases[] = {
+        {"one index a byte", ASprite::kPixelsI8, std::vector<uint8_t>(kCapacity + 1, 5)},
+        {"two indices a byte", ASprite::kPixelsI4, std::vector<uint8_t>(kCapacity / 2 + 1, 0x55)},
+        {"a run of 13", ASprite::kPixelsRun27F1, {128 + 13, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int64_t count : {kCapacity, kCapacity + 1}) {
+            std::vector<int32_t> out(kCapacity + 1, 77);
+            const mrc::sprite::PixelSource source{c.format, c.bytes.data(), c.bytes.size(), 0, 0};
+            mrc::sprite::decodePixels(source, colours, out.data(), kCapacity, count);
+            EXPECT_EQ(uint32_t(out[kCapacity - 1]), 0xFF000005u) << count << " pixels: the last one of the buffer";
+            EXPECT_EQ(out[kCapacity], 77) << count << " pixels: none past the buffer";
+        }
+    }
 }
 
 TEST_F(SpriteDecoding, ShortDataAndBadIndicesGiveSeeThroughPixels) {

@@ -248,6 +248,10 @@ TEST_F(SpriteLoading, DataThatEndsEarlyOrNamesWhatItLacksStopsTheRun) {
          "frame 1 names frame modules 3 to 3 of 3"},
         {"a module the sprite lacks", [](SpriteData& d) { d.frames[1].modules[0].index = 9; }, nullptr,
          "frame module 2 names module 9 of 4"},
+        {"the module one past the last", [](SpriteData& d) { d.frames[1].modules[0].index = 4; }, nullptr,
+         "frame module 2 names module 4 of 4"},
+        {"the nested frame one past the last", [](SpriteData& d) { d.frames[1].modules[0] = {2, 0, 0, 0x10}; },
+         nullptr, "frame module 2 names frame 2 of 2"},
         {"a nested frame the sprite lacks", [](SpriteData& d) { d.frames[1].modules[0] = {0x105, 0, 0, 0x10}; },
          nullptr, "frame module 2 names frame 261 of 2"},
         {"rectangles past the table", [](SpriteData& d) { d.frames[1].rectCount = 9; }, nullptr,
@@ -277,6 +281,18 @@ TEST_F(SpriteLoading, DataThatEndsEarlyOrNamesWhatItLacksStopsTheRun) {
         EXPECT_EQ(said, std::string("veltrano: data.bar cannot be used: ASprite::load: ") + c.line + "\n");
         EXPECT_EQ(s->moduleCount, 4) << "what was read stays";
     }
+}
+
+// The last module, the last frame (nested) and the last animation frame named: the sprite loads.
+TEST_F(SpriteLoading, TablesNamingTheirLastItemsLoad) {
+    SpriteData d = sample();
+    d.frames[1].modules[0].index = 3;
+    d.frames[0].modules[1] = {1, 0, 0, 0x10};
+    d.animations[1][0].frame = 1;
+    ASprite* s = mrc::newObject<ASprite>();
+    EXPECT_TRUE(s->load(bytes(spriteFile(d)), 0));
+    EXPECT_FALSE(mrc::dataStopped());
+    EXPECT_EQ(bytesOf(s->fmModule), (std::vector<int32_t>{0, 1, 3}));
 }
 
 // Modules too large for the pixel buffer cannot be decoded: one line, and they draw nothing.

@@ -117,22 +117,32 @@ TEST_F(CinematicLoadingTest, TheSpeakerTableHoldsTheRowsOfEntryOne) {
     EXPECT_EQ(Game::objects.s_speakers, nullptr);
 }
 
-// A portrait is frame 95 + [0] of the interface sprite (slot 3): one past its frames is said,
-// naming the table's entry, once for the table.
+// A portrait is frame 95 + [0] of the interface sprite (slot 3): speaker 1's is frame 106. The
+// sprite's last frame shows; one past its frames is said, naming the table's entry, once for the
+// table.
 TEST_F(CinematicLoadingTest, ASpeakersPortraitTheInterfaceSpriteLacksIsSaid) {
-    formats::SpriteData face;
-    face.modules.push_back({formats::ModuleKind::Filled, 2, 2, 0, 0, 0xFF0000FFu, {}, {}});
-    face.frames.assign(100, formats::SpriteFrame{{{0, 0, 0, 0}}, {}, {}});
-    face.palettes = {{0xFF0000FFu}};
-    st.s_sprites->elements()[3] = newSprite(face);
-    Game::openLoaderPack(0);
-    host::LogCapture log;
-    Game::buildGrid();
-    Game::closePack();
-    EXPECT_TRUE(log.contains("Game::buildGrid: entry 1 of /pk/p0: speaker 1's portrait is frame 106 of the interface "
-                             "sprite, which has 100: it shows none"))
-        << testing::PrintToString(log.lines());
-    EXPECT_EQ(lengthOf(Game::objects.s_speakers), 2) << "the table is kept";
+    for (const auto& [frames, line] :
+         {std::pair<int, std::string>{107, ""},
+          {106, "Game::buildGrid: entry 1 of /pk/p0: speaker 1's portrait is frame 106 of the interface sprite, "
+                "which has 106: it shows none"},
+          {100, "Game::buildGrid: entry 1 of /pk/p0: speaker 1's portrait is frame 106 of the interface sprite, "
+                "which has 100: it shows none"}}) {
+        SCOPED_TRACE(frames);
+        formats::SpriteData face;
+        face.modules.push_back({formats::ModuleKind::Filled, 2, 2, 0, 0, 0xFF0000FFu, {}, {}});
+        face.frames.assign(std::size_t(frames), formats::SpriteFrame{{{0, 0, 0, 0}}, {}, {}});
+        face.palettes = {{0xFF0000FFu}};
+        st.s_sprites->elements()[3] = newSprite(face);
+        Game::openLoaderPack(0);
+        host::LogCapture log;
+        Game::buildGrid();
+        Game::closePack();
+        std::vector<std::string> portraits;
+        for (const std::string& l : log.lines())
+            if (l.find("portrait") != std::string::npos) portraits.push_back(l);
+        EXPECT_EQ(portraits, line.empty() ? std::vector<std::string>{} : std::vector<std::string>{line});
+        EXPECT_EQ(lengthOf(Game::objects.s_speakers), 2) << "the table is kept";
+    }
 }
 
 }  // namespace

@@ -666,29 +666,44 @@ TEST_F(CourtyardPlacementTest, ALevelWithoutRecordsStopsTheRunNamingTheirEntry) 
     EXPECT_EQ(stopPlacing({}), "Game::placeLevelObjects: entry 7 of /pack09: level 0 has no object records");
 }
 
-// An actor's kind indexes the kind tables of the level's scene data: two actors of a kind the
-// sample's nine lack are made of the first kind, said once, naming the records' entry; nothing is
-// left pending for the readers after them.
+// An actor's kind indexes the kind tables of the level's scene data: the last of the sample's nine
+// is kept; two actors of a kind past them (the first past, or far past) are made of the first
+// kind, said once, naming the records' entry; nothing is left pending for the readers after them.
 TEST_F(CourtyardPlacementTest, AnActorOfAKindTheLevelLacksIsMadeOfTheFirstKind) {
-    LevelStream s;
-    s.u8(0).s16(1).pair(100, 200).s16(0);  // the player
-    object(s, ObjectType::kActor, 20, 200, 96, with(zeros(13), {{3, 40}}));
-    object(s, ObjectType::kActor, 21, 240, 96, with(zeros(13), {{3, 41}}));
-    ASSERT_TRUE(sampleWithCourtyardRecords(s.bytes).save(m_root / "data" / formats::kArchiveFileName));
-    ResourceArchive::statics = {};
+    struct Case {
+        int kind;
+        int madeOf;
+        const char* line;
+    } cases[] = {
+        {8, 8, nullptr},
+        {9, 0, "Game::placeLevelObjects: entry 7 of /pack09: type-5 object 20 is of kind 9 of the 9 of entry 4 of "
+               "/pack09: it is made of kind 0"},
+        {40, 0, "Game::placeLevelObjects: entry 7 of /pack09: type-5 object 20 is of kind 40 of the 9 of entry 4 of "
+                "/pack09: it is made of kind 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        LevelStream s;
+        s.u8(0).s16(1).pair(100, 200).s16(0);  // the player
+        object(s, ObjectType::kActor, 20, 200, 96, with(zeros(13), {{3, c.kind}}));
+        object(s, ObjectType::kActor, 21, 240, 96, with(zeros(13), {{3, c.kind}}));
+        ASSERT_TRUE(sampleWithCourtyardRecords(s.bytes).save(m_root / "data" / formats::kArchiveFileName));
+        ResourceArchive::statics = {};
 
-    host::LogCapture log;
-    Game::levelSetup.s_levelSetupKind = 0;
-    Game::placeLevelObjects(0);
-    EXPECT_EQ(app()->getPendingException(), nullptr);
-    const std::vector<std::string> lines = log.lines();
-    EXPECT_EQ(countWith(lines, "of kind"), 1) << testing::PrintToString(lines);
-    EXPECT_TRUE(log.contains("Game::placeLevelObjects: entry 7 of /pack09: type-5 object 20 is of kind 40 of the 9 of "
-                             "entry 4 of /pack09: it is made of kind 0"));
-    ObjectArray* actors = Game::objects.s_type5Objects;
-    ASSERT_EQ(lengthOf(actors), 2);
-    for (int32_t i = 0; i < 2; ++i)
-        EXPECT_EQ(static_cast<CObject*>(actors->elements()[i])->param(CObject::PARAM_KIND), 0) << i;
+        host::LogCapture log;
+        Game::levelSetup.s_levelSetupKind = 0;
+        Game::placeLevelObjects(0);
+        EXPECT_EQ(app()->getPendingException(), nullptr);
+        const std::vector<std::string> lines = log.lines();
+        EXPECT_EQ(countWith(lines, "of kind"), c.line ? 1 : 0) << testing::PrintToString(lines);
+        if (c.line) {
+            EXPECT_TRUE(log.contains(c.line)) << testing::PrintToString(lines);
+        }
+        ObjectArray* actors = Game::objects.s_type5Objects;
+        ASSERT_EQ(lengthOf(actors), 2);
+        for (int32_t i = 0; i < 2; ++i)
+            EXPECT_EQ(static_cast<CObject*>(actors->elements()[i])->param(CObject::PARAM_KIND), c.madeOf) << i;
+    }
 }
 
 // A serpent's record names the sprite its scales' path points are laid out by, their tile group

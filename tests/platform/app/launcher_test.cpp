@@ -29,7 +29,7 @@ TEST(LauncherTest, OptionsFillTheStartUpOptions) {
     // Either form of a value, mixed.
     auto o = parse({"--data", "d", "--save-dir=s", "--headless", "--display", "ddraw", "--frames=25",
                     "--screenshot", "shot.png", "--input=in.txt", "--log", "log.txt", "--fixed-step=40",
-                    "--frame-hashes", "h.txt", "--trace-states", "--quiet"});
+                    "--frame-hashes", "h.txt", "--trace-states", "--trace-reads", "--quiet"});
     ASSERT_TRUE(o);
     EXPECT_EQ(o->dataDir, "d");
     EXPECT_EQ(o->saveDir, "s");
@@ -44,6 +44,7 @@ TEST(LauncherTest, OptionsFillTheStartUpOptions) {
     EXPECT_EQ(o->fixedStepMs, 40u);
     EXPECT_EQ(o->frameHashesFile, "h.txt");
     EXPECT_TRUE(o->traceStates);
+    EXPECT_TRUE(o->traceReads);
     EXPECT_TRUE(o->quiet);
     EXPECT_EQ(parse({"--data=a=b"})->dataDir, "a=b") << "the first '=' ends the name";
     for (auto [frames, n] : {std::pair{"0000000000000000005", uint64_t{5}}, {"18446744073709551615", UINT64_MAX}})
@@ -137,7 +138,7 @@ TEST(LauncherTest, BadCommandLinesSayWhy) {
 TEST(LauncherTest, HelpGivesEveryOptionTheDefaultsTheKeysAndTheExitCodes) {
     std::string help = usageText();
     for (const char* needle : {"--data DIR", "--save-dir DIR", "--fixed-step MS", "--frame-hashes FILE", "--quiet",
-                               "--trace-states", "--log FILE", "--record-audio FILE", "--screenshot-at N FILE", "--opt=VALUE", "default: ./data", "Keys:", "F1, F2",
+                               "--trace-states", "--trace-reads", "--log FILE", "--record-audio FILE", "--screenshot-at N FILE", "--opt=VALUE", "default: ./data", "Keys:", "F1, F2",
                                "Exit codes:"})
         EXPECT_NE(help.find(needle), std::string::npos) << needle;
     EXPECT_NE(help.find(host::fs::defaultSaveFolder().string()), std::string::npos);
