@@ -106,6 +106,12 @@ std::string dataFaultContext() {
     return damaged.empty() ? std::string() : ", after " + damaged + " was found damaged";
 }
 
+void sayOncePerRun(const std::string& kind, const std::string& line) {
+    // Kinds apart from the faults' lines: a key no fault line begins with.
+    if (firstTime('\x01' + kind) && !dataStopped()) mrc_log("%s%s", line.c_str(), dataFaultContext().c_str());
+    else mrc_debug("%s", line.c_str());
+}
+
 std::string packEntryName(int32_t n, const std::string& pack) { return "entry " + std::to_string(n) + " of " + pack; }
 
 ReaderReturnCheck::ReaderReturnCheck(const char* reader)

@@ -72,6 +72,11 @@ std::string firstDamagedEntry();
 // calling thread reads E, else ", after E was found damaged" once a fault named E, else "".
 std::string dataFaultContext();
 
+// A failure the game meets again each frame where the data left something out (an effect too big
+// for its buffer): the first of `kind` in the run is said, with dataFaultContext(); the repeats,
+// and all after a data stop, are debug lines.
+void sayOncePerRun(const std::string& kind, const std::string& line);
+
 // The archive as the user named it ("data/data.bar"), for the stop's line; "data.bar" until set.
 void setDataArchiveName(std::string name);
 // Every run says its faults afresh, and forgets the entry the calling thread read last (the
