@@ -12,6 +12,7 @@
 #include "platform/lcdui/command.h"
 #include "platform/lcdui/displayable.h"
 #include "platform/lcdui/image.h"
+#include "platform/midlet/midlet.h"
 #include "promo/igp.h"
 #include "runtime/core/application.h"
 #include "runtime/core/data_faults.h"
@@ -377,7 +378,7 @@ void IGP::loadHeader() {
     Statics& s = statics;
     if (!loadResources()) {
         // A damaged index was said by the reader, naming the pack.
-        if (!s.s_packIndexDamaged) trace({constant(kTraceNoPack)});
+        if (!s.s_packIndexDamaged) trace({constant(kTraceNoPack), mrc::newString((" (" + packName() + ")").c_str())});
         return;
     }
     ByteArray* header = readEntry(0);
@@ -430,7 +431,10 @@ void IGP::loadHeader() {
     s.s_enabledPageCount = 0;
     for (int32_t p = 0; p < s.s_pageCount; ++p) s.s_enabledPageCount += s.s_pageEnabled->elements()[p] != 0;
     s.s_ready = s.s_enabledPageCount > 0;
-    if (!s.s_ready) trace({constant(kTraceNoPage)});
+    // The links are the application's properties: naming where they are read from.
+    if (!s.s_ready)
+        trace({constant(kTraceNoPage),
+               mrc::newString((std::string(" (in the properties of /") + MIDlet::kPropertiesResource + ")").c_str())});
     traceDebug({constant(kTraceResult), String::valueOfInt(s.s_enabledPageCount)});
 }
 

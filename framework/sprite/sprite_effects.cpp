@@ -4,6 +4,7 @@
 // pixels are swapped, a source that the screen read would overwrite is moved out of its way first).
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "framework/core/game_base.h"
@@ -13,6 +14,7 @@
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/throwable.h"
 
@@ -53,8 +55,10 @@ bool effectFits(const char* name, IntArray* src, int64_t n, IntArray* out) {
         return false;
     }
     if (n > out->length) {
-        mrc_log("Game::%s: %lld pixels do not fit the effect buffer of %d", name, static_cast<long long>(n),
-                out->length);
+        // Asked for every frame the effect shows: the first said, naming the damage it follows from.
+        const std::string kind = std::string("Game::") + name;
+        mrc::sayOncePerRun(kind, kind + ": " + std::to_string(n) + " pixels do not fit the effect buffer of " +
+                                     std::to_string(out->length));
         return false;
     }
     return true;
@@ -132,8 +136,9 @@ IntArray* GameBase::scalePixels(IntArray* src, int32_t w, int32_t h) {
     }
     // Each side first: the product of two sides far beyond the buffer would overflow.
     if (w2 > out->length || h2 > out->length || w2 * h2 > out->length) {
-        mrc_log("Game::scalePixels: %lldx%lld pixels do not fit the effect buffer of %d", static_cast<long long>(w2),
-                static_cast<long long>(h2), out->length);
+        mrc::sayOncePerRun("Game::scalePixels", "Game::scalePixels: " + std::to_string(w2) + "x" + std::to_string(h2) +
+                                                     " pixels do not fit the effect buffer of " +
+                                                     std::to_string(out->length));
         return nullptr;
     }
     int64_t length = src->length;

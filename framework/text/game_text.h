@@ -14,7 +14,9 @@
 // Game thread only: all text state is static and shared by every text on screen.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 
 #include "runtime/core/object.h"
 
@@ -91,6 +93,9 @@ public:
         int32_t textRevealTick;
 
         IntArray* frameRectTemp;  // int[4]: bounds measured by getFrameRectTemp
+
+        // The entry of data.bar each pack was read from (or left out of): a string missing names it.
+        std::array<std::string, kTextPacks> textPackEntries;
 
         MRC_REF_FIELDS(&TextStatics::textPackData, &TextStatics::textPackOffsets, &TextStatics::digitChars,
                        &TextStatics::digitBuffer, &TextStatics::textArgs, &TextStatics::glyphTable,

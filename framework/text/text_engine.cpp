@@ -536,7 +536,8 @@ bool prepareString(ObjectArray* fonts, int32_t t, int32_t i, int32_t f, bool for
     length = GameText::getTextLength(t, i, start);
     if (start < 0 || length < 0) {
         // Asked for every frame it is shown: said once.
-        mrc::reportDataFault("Game", "", "no string %d in text pack %d", i, t);
+        mrc::reportDataFault("Game", t >= 0 && t < GameText::kTextPacks ? s.textPackEntries[t] : std::string(),
+                             "no string %d in text pack %d", i, t);
         return false;
     }
     text = static_cast<ByteArray*>(s.textPackData->elements()[t]);

@@ -24,6 +24,8 @@ struct CellGridStatics {
     ByteArray* s_routeY;
     ByteArray* s_routePoint;
 
+    bool s_outsideCellSaid;  // the log has said a probe outside the grid this run (the rest are debug lines)
+
     MRC_REF_FIELDS(&CellGridStatics::s_levelGrid, &CellGridStatics::s_layerGrids, &CellGridStatics::s_currentGrid,
                    &CellGridStatics::s_moveSamples, &CellGridStatics::s_routeX,
                    &CellGridStatics::s_routeY, &CellGridStatics::s_routePoint);

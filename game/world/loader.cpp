@@ -110,6 +110,7 @@ ByteArray* Game::readLoaderEntry(int32_t pack, int32_t entry) {
 
 ByteArray* Game::loadTextPack(int32_t slot, ByteArray* data) {
     TextStatics& t = textStatics;
+    if (slot >= 0 && slot < kTextPacks) t.textPackEntries[slot] = mrc::currentDataEntry();
     if (isNull(data) || data->length < 4 || slot < 0 || slot >= kTextPacks) return data;
     const uint8_t* b = reinterpret_cast<const uint8_t*>(data->elements());
     auto u32 = [&](int32_t at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24; };

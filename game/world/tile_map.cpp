@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "framework/core/world_units.h"
 #include "framework/sprite/sprite.h"
@@ -49,11 +50,6 @@ std::string traceLine(std::initializer_list<std::pair<int32_t, int32_t>> parts) 
     }
     Game::debugText(Game::stateStatics.graphics, false, line, 0, 0);
     return line->toStdString();
-}
-
-// ... and in the log.
-void trace(std::initializer_list<std::pair<int32_t, int32_t>> parts) {
-    mrc_log("tile map: %s", traceLine(parts).c_str());
 }
 
 JArray* column(ObjectArray* grid, int32_t c) { return mrc::elementOrNull<JArray>(grid, c); }
@@ -311,7 +307,11 @@ int32_t Game::getCellHeight(int32_t x, int32_t y) {
     const int32_t cx = floorDiv(x - ox, kCell), cy = floorDiv(y - oy, kCell);
     JArray* c = cx >= 0 ? column(grids.s_currentGrid, cx) : nullptr;
     if (c == nullptr || cy < 0 || cy >= c->length) {
-        trace({{kOutsideText, x}, {kOutsideSeparatorText, y}, {kOutsideEndText, kNoNumber}});
+        // The game traces every probe; a walk off a damaged grid probes outside each frame.
+        const std::string line =
+            traceLine({{kOutsideText, x}, {kOutsideSeparatorText, y}, {kOutsideEndText, kNoNumber}});
+        if (std::exchange(grids.s_outsideCellSaid, true)) mrc_debug("tile map: %s", line.c_str());
+        else mrc_log("tile map: %s%s", line.c_str(), mrc::dataFaultContext().c_str());
         return 0;
     }
     return JArray::getShort(c, cy) >> 14;

@@ -189,11 +189,11 @@ void Application::reportErrorAt(const char* tag, const void* place) {
     if (!first) return;
     char where[512];
     describeCall(place, where, sizeof where);
-    const std::string entry = currentDataEntry();
+    const std::string context = dataFaultContext();
     // What a data stop left behind fails where the game reads on: the stop has said it all.
     const bool quiet = dataStopped();
-    if (quiet) mrc_debug("%s at %s%s%s", tag, where, entry.empty() ? "" : ", reading ", entry.c_str());
-    else mrc_log("%s at %s%s%s", tag, where, entry.empty() ? "" : ", reading ", entry.c_str());
+    if (quiet) mrc_debug("%s at %s%s", tag, where, context.c_str());
+    else mrc_log("%s at %s%s", tag, where, context.c_str());
     if (!quiet && callDepth.load(std::memory_order_relaxed) > 0) logStackTrace();
 }
 
@@ -207,7 +207,7 @@ void Application::reportNullPointerAt(const void* place) {
     if (!first) return;
     char where[512];
     describeCall(place, where, sizeof where);
-    mrc_log("NullPointer at %s", where);
+    mrc_log("NullPointer at %s%s", where, dataFaultContext().c_str());
     if (callDepth.load(std::memory_order_relaxed) > 0) logStackTrace();
 }
 

@@ -18,6 +18,7 @@ struct FaultState {
     host::CriticalSection lock;
     std::set<std::string> said;
     std::string archive = "data.bar";
+    std::string firstDamaged;  // the entry the run's first fault named
 };
 
 FaultState& faultState() {
@@ -38,10 +39,11 @@ std::string faultLine(const char* reader, const std::string& entry, const char* 
     return line + ": " + what;
 }
 
-// True the first time the line comes in this run.
-bool firstTime(const std::string& line) {
+// True the first time the line comes in this run; keeps the first entry a fault named.
+bool firstTime(const std::string& line, const std::string& entry = std::string()) {
     FaultState& s = faultState();
     host::CriticalSectionLock lock(s.lock);
+    if (s.firstDamaged.empty()) s.firstDamaged = entry;
     return s.said.insert(line).second;
 }
 
@@ -52,7 +54,7 @@ void reportDataFault(const char* reader, const std::string& entry, const char* f
     va_start(args, format);
     const std::string line = faultLine(reader, entry, format, args);
     va_end(args);
-    if (firstTime(line) && !dataStopped()) mrc_log("%s", line.c_str());
+    if (firstTime(line, entry) && !dataStopped()) mrc_log("%s", line.c_str());
     else mrc_debug("%s", line.c_str());
 }
 
@@ -62,7 +64,7 @@ void stopOnDataFault(const char* reader, const std::string& entry, const char* f
     const std::string line = faultLine(reader, entry, format, args);
     va_end(args);
     ApplicationImpl* impl = ApplicationImpl::getInstance();
-    firstTime(line);
+    firstTime(line, entry);
     if (impl->noteDataStop(line)) {
         std::string archive;
         {
@@ -90,6 +92,25 @@ DataEntryScope::~DataEntryScope() {
 std::string currentDataEntry() { return t_scopes > 0 ? t_entry : t_entryRead; }
 
 void nameDataEntryRead(std::string entry) { t_entryRead = std::move(entry); }
+
+std::string firstDamagedEntry() {
+    FaultState& s = faultState();
+    host::CriticalSectionLock lock(s.lock);
+    return s.firstDamaged;
+}
+
+std::string dataFaultContext() {
+    const std::string entry = currentDataEntry();
+    if (!entry.empty()) return ", reading " + entry;
+    const std::string damaged = firstDamagedEntry();
+    return damaged.empty() ? std::string() : ", after " + damaged + " was found damaged";
+}
+
+void sayOncePerRun(const std::string& kind, const std::string& line) {
+    // Kinds apart from the faults' lines: a key no fault line begins with.
+    if (firstTime('\x01' + kind) && !dataStopped()) mrc_log("%s%s", line.c_str(), dataFaultContext().c_str());
+    else mrc_debug("%s", line.c_str());
+}
 
 std::string packEntryName(int32_t n, const std::string& pack) { return "entry " + std::to_string(n) + " of " + pack; }
 
@@ -132,6 +153,7 @@ void forgetDataFaults() {
     FaultState& s = faultState();
     host::CriticalSectionLock lock(s.lock);
     s.said.clear();
+    s.firstDamaged.clear();
 }
 
 }  // namespace mrc

@@ -65,6 +65,18 @@ private:
     bool m_pendingBefore;
 };
 
+// The entry the run's first data fault named ("" while none did): a failure met outside every
+// reader after it (a null where the data left something out) follows from that damage.
+std::string firstDamagedEntry();
+// What a line about a failure met outside a reader adds to name the data: ", reading E" while the
+// calling thread reads E, else ", after E was found damaged" once a fault named E, else "".
+std::string dataFaultContext();
+
+// A failure the game meets again each frame where the data left something out (an effect too big
+// for its buffer): the first of `kind` in the run is said, with dataFaultContext(); the repeats,
+// and all after a data stop, are debug lines.
+void sayOncePerRun(const std::string& kind, const std::string& line);
+
 // The archive as the user named it ("data/data.bar"), for the stop's line; "data.bar" until set.
 void setDataArchiveName(std::string name);
 // Every run says its faults afresh, and forgets the entry the calling thread read last (the

@@ -208,7 +208,7 @@ TEST_F(IgpMachineTest, WithoutEnabledPagesOrPackTheScreenFinishesAtOnce) {
     EXPECT_EQ(IGP::countLoaded(), 0);
     IGP::enter(string("LOADING"), 0);
     EXPECT_TRUE(IGP::update(0));
-    EXPECT_TRUE(log.contains("IGP: no page has a link"));
+    EXPECT_TRUE(log.contains("IGP: no page has a link (in the properties of /app.jad)"));
 
     std::filesystem::remove(packPath());
     install({}, smallProperties());

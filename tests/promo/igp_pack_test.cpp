@@ -251,7 +251,7 @@ TEST_F(IgpPackTest, FaultsNameThePacksEntry) {
     std::filesystem::remove(packPath());
     log.clear();
     IGP::loadHeader();
-    EXPECT_TRUE(log.contains("IGP: no promotion pack"));
+    EXPECT_TRUE(log.contains("IGP: no promotion pack (/promo.bar)"));
 
     log.clear();
     std::vector<Bytes> e = formats::promoEntries(smallPack());

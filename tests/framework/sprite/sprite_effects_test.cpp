@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "framework/sprite/sprite.h"
+#include "host/core/log_sinks.h"
 #include "platform/graphics/pixels.h"
+#include "runtime/core/data_faults.h"
 #include "tests/framework/framework_fixture.h"
 
 namespace {
@@ -113,6 +118,24 @@ TEST_F(SpriteEffects, GreyFromTheRedChannelMirroredInOrInPlace) {
         EXPECT_EQ(valuesOf(GameBase::grayscalePixels(pixels(source), 3, 2, flags), 6), expected);
         EXPECT_EQ(valuesOf(GameBase::grayscalePixels(inEffectBuffer(source), 3, 2, flags), 6), expected);
     }
+}
+
+// An effect too big for the buffer fails each frame it shows: said once per run and kind, naming
+// the damage it follows from when the run said one.
+TEST_F(SpriteEffects, AnEffectThatCannotHoldItsResultIsSaidOnceNamingTheDamage) {
+    setEffectParam(0, 0, 300);
+    mrc::forgetDataFaults();
+    host::LogCapture echo(/*echo=*/true);  // standard error as a run's: without debug lines
+    mrc::reportDataFault("ASprite::load", "entry 2 of /pack02", "damaged");
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(GameBase::scalePixels(pixels(Pixels(255 * 100, 1)), 255, 100), nullptr);
+        EXPECT_EQ(GameBase::scalePixels(pixels(Pixels(250 * 100, 1)), 250, 100), nullptr);
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::string buffer = std::to_string(ASprite::statics.effectPixelBuffer->length);
+    EXPECT_EQ(said, "Game::scalePixels: 765x300 pixels do not fit the effect buffer of " + buffer +
+                        ", after entry 2 of /pack02 was found damaged\n");
 }
 
 TEST_F(SpriteEffects, EffectsThatCannotHoldTheirResult) {

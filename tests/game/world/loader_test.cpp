@@ -337,6 +337,11 @@ TEST_F(LoaderTest, ATextPackThatDoesNotHoldItsTableIsSaidNamingItsEntry) {
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"Game::loadTextPack: entry 2 of /pk/p0: slot 6: a table of 65535 "
                                                      "ends outside its 8 bytes"}));
     EXPECT_EQ(Game::getTextStart(6, 0), -1);
+    // A string the game asks for later names the pack's entry too, whatever is read by then.
+    log.clear();
+    const mrc::DataEntryScope other("entry 0 of /pk/p1");
+    EXPECT_EQ(GameText::countTextPages(nullptr, nullptr, 6, 7, 0, 100, 100), 0);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Game: entry 2 of /pk/p0: no string 7 in text pack 6"}));
 }
 
 // The map's entries are read by the loader: a layer's fault names the entry of its size header,

@@ -266,6 +266,40 @@ TEST_F(TileMapTest, BoundsQueriesTruncateOrFloorAsTheirCallersExpect) {
     EXPECT_EQ(Game::getMapHeightPixels(), 0);
 }
 
+// A walk off a damaged grid probes outside it every frame: the log says the first probe of the run
+// (the game's trace), naming the damage when the run said one; the rest are debug lines.
+TEST_F(TileMapTest, AProbeOutsideTheGridIsSaidOncePerRunNamingTheDamage) {
+    struct Row {
+        const char* name;
+        const char* damaged;  // the entry a fault named before, or null
+        std::string ends;
+    };
+    for (const Row& row : {Row{"no damage said", nullptr, ""},
+                           Row{"damage said", "entry 0 of /pack09", ", after entry 0 of /pack09 was found damaged"}}) {
+        SCOPED_TRACE(row.name);
+        mrc::forgetDataFaults();
+        Game::grids.s_outsideCellSaid = false;  // as a new run starts
+        Game::grids.s_currentGrid = grid({{0, 0}});
+        host::LogCapture log(/*echo=*/true);  // standard error as a run's: without debug lines
+        if (row.damaged) mrc::reportDataFault("Game::buildMapLayers", row.damaged, "damaged");
+        ::testing::internal::CaptureStderr();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(Game::getCellHeight(-40 - i, 5), 0);
+            EXPECT_EQ(Game::getCellHeight(5, 64 + i), 0);
+        }
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log.lines().size(), (row.damaged ? 1u : 0u) + 6) << "the log file keeps every probe";
+        std::vector<std::string> said;
+        for (std::size_t at = 0, end; (end = err.find('\n', at)) != std::string::npos; at = end + 1)
+            said.push_back(err.substr(at, end - at));
+        ASSERT_EQ(said.size(), 1u) << err;
+        EXPECT_EQ(said[0].rfind("tile map: ", 0), 0u) << said[0];
+        EXPECT_NE(said[0].find("-40"), std::string::npos) << said[0];
+        EXPECT_TRUE(said[0].ends_with(row.ends)) << said[0];
+        EXPECT_EQ(said[0].find(", after"), row.ends.empty() ? std::string::npos : said[0].size() - row.ends.size());
+    }
+}
+
 // A tile sprite of five 8 x 8 image modules over two palettes; animation a shows module a.
 ASprite* tileSprite() {
     formats::SpriteData d;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -352,6 +353,50 @@ TEST_F(ErrorReports, EachTagIsSaidOncePerPlaceNamingThePlaceAndTheEntryRead) {
     EXPECT_EQ(log.lines().size(), 3u) << testing::PrintToString(log.lines());
     EXPECT_EQ(log.lines().at(1), "stacktrace:");
     EXPECT_EQ(log.lines().at(2), "Loader.read");
+}
+
+// A failure met outside every reader names the entry being read, else the entry the run's first
+// data fault named (the null follows from what that damage left out), else nothing: a null tag
+// and a null met on the caller's behalf alike.
+TEST_F(ErrorReports, EachLineNamesTheDataItFollowsFrom) {
+    struct Row {
+        const char* name;
+        std::vector<const char*> faults;  // the entries the run's faults named, in order
+        const char* reading;              // the entry read when the failure is met, or null
+        std::string ends;                 // what both lines end with after their place
+    };
+    const Row rows[] = {
+        {"no damage said", {}, nullptr, ""},
+        {"a fault without an entry", {""}, nullptr, ""},
+        {"damage said", {"entry 0 of /pack26"}, nullptr, ", after entry 0 of /pack26 was found damaged"},
+        {"the first damage kept", {"", "entry 0 of /pack26", "entry 3 of /pack01"}, nullptr,
+         ", after entry 0 of /pack26 was found damaged"},
+        {"an entry being read", {}, "entry 4 of /pack09", ", reading entry 4 of /pack09"},
+        {"the entry read over the damage", {"entry 0 of /pack26"}, "entry 4 of /pack09",
+         ", reading entry 4 of /pack09"},
+    };
+    static char code[2 * std::size(rows)];  // stand-in return addresses, two per row
+    for (std::size_t r = 0; r < std::size(rows); ++r) {
+        const Row& row = rows[r];
+        SCOPED_TRACE(row.name);
+        mrc::forgetDataFaults();
+        host::LogCapture log;
+        for (const char* entry : row.faults) mrc::reportDataFault("Reader", entry, "damaged");
+        std::optional<mrc::DataEntryScope> reading;
+        if (row.reading) reading.emplace(row.reading);
+        app()->reportErrorAt("getRGB x,y outside", &code[2 * r]);
+        app()->reportNullPointerAt(&code[2 * r + 1]);
+        std::vector<std::string> lines = log.lines();
+        ASSERT_EQ(lines.size(), row.faults.size() + 2) << testing::PrintToString(lines);
+        lines.erase(lines.begin(), lines.end() - 2);
+        EXPECT_TRUE(startsWith(lines[0], "getRGB x,y outside at ")) << lines[0];
+        EXPECT_TRUE(startsWith(lines[1], "NullPointer at ")) << lines[1];
+        // The place is "name+0xN (file+0xN)" or, for a stand-in address, "file+0xN": no ", " in it.
+        for (const std::string& line : lines) {
+            EXPECT_TRUE(line.ends_with(row.ends)) << line;
+            EXPECT_EQ(line.find(", "), row.ends.empty() ? std::string::npos : line.size() - row.ends.size()) << line;
+        }
+    }
 }
 
 // The places are bounded: past the last slot one line says that further places go unsaid.
