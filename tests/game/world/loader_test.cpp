@@ -404,8 +404,8 @@ TEST_F(LoaderTest, AMapOfOneLayerShortOfItsHeaderStopsTheRunNamingIt) {
     testing::internal::CaptureStderr();
     Game::loadStep();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "veltrano: data.bar cannot be used: Game::buildShortTable3: entry 3 of /pk/p17: map layer 0 claims 5 x 4 "
-              "cells in 32 bytes, 40 needed: the level has no map\n");
+              "veltrano: data.bar cannot be used: Game::buildShortTable3: entry 3 of /pk/p17 (its cells: entry 2 of "
+              "/pk/p17): map layer 0 claims 5 x 4 cells in 32 bytes, 40 needed: the level has no map\n");
 }
 
 TEST_F(LoaderTest, TheTapPointWaitsForTheConfirmKey) {
