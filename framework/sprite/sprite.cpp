@@ -409,12 +409,16 @@ void ASprite::clinit() {
 
 // ---- loading ------------------------------------------------------------------------------------
 
+void ASprite::setDataEntry(const std::string& entry) {
+    std::snprintf(loadedFrom, sizeof loadedFrom, "%s", entry.c_str());
+}
+
 bool ASprite::load(ByteArray* data, int32_t offset) {
     if (isNull(data)) {
         reportError("NullPointer");
         return false;
     }
-    std::snprintf(loadedFrom, sizeof loadedFrom, "%s", mrc::currentDataEntry().c_str());
+    setDataEntry(mrc::currentDataEntry());
     bool complete = false;
     if (offset < 0) {
         mrc_log("ASprite::load: offset %d", offset);
@@ -447,6 +451,7 @@ bool ASprite::load(ByteArray* data, int32_t offset) {
 }
 
 void ASprite::unload() {
+    loadedFrom[0] = '\0';
     moduleX = moduleY = moduleWidth = moduleHeight = nullptr;
     frameModuleCount = nullptr;
     frameFirstModule = nullptr;

@@ -189,6 +189,7 @@ ASprite* Game::loadSprite(ASprite* sprite, int32_t pack, int32_t entry, int32_t 
             // Where a reader's scope named the entry that names the sprite (a level's records), a
             // missing sprite is that entry's fault or its own: the line names both.
             if (isNull(data)) {
+                sprite->setDataEntry(entryName(entry));
                 mrc::reportDataFault("Game::loadSprite", mrc::entryWithPart(mrc::currentDataEntry(), "sprite", entryName(entry)),
                                      "pack %d has no entry %d", pack, entry);
             } else {
