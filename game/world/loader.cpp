@@ -323,11 +323,12 @@ void loadTileMap(int32_t a, int32_t b) {
         const int32_t low = std::min(a, b), high = std::max(a, b);
         ByteArray* lowCells = Game::readPackEntry(2 * low);
         ByteArray* lowSize = Game::readPackEntry(2 * low + 1);
-        const std::string lowEntry = mrc::currentDataEntry();
+        // Each layer's lines name its size header and its cells: either may be the damaged one.
+        const std::string lowEntry = mrc::entryWithPart(mrc::currentDataEntry(), "cells", Game::entryName(2 * low));
         // The same layer twice is read once: the pack reads only forwards.
         ByteArray* highCells = high == low ? lowCells : Game::readPackEntry(2 * high);
         ByteArray* highSize = high == low ? lowSize : Game::readPackEntry(2 * high + 1);
-        const std::string highEntry = mrc::currentDataEntry();
+        const std::string highEntry = mrc::entryWithPart(mrc::currentDataEntry(), "cells", Game::entryName(2 * high));
         if (isNull(lowCells) || isNull(lowSize) || isNull(highCells) || isNull(highSize)) {
             const int32_t missing = isNull(lowCells)  ? 2 * low
                                     : isNull(lowSize) ? 2 * low + 1

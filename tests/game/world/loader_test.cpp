@@ -339,20 +339,20 @@ TEST_F(LoaderTest, ATextPackThatDoesNotHoldItsTableIsSaidNamingItsEntry) {
     EXPECT_EQ(Game::getTextStart(6, 0), -1);
 }
 
-// The map's entries are read by the loader: a layer's fault names the entry of its size header,
-// whichever order the command gives the layers in.
-// A fault of the map's layers names the size header's entry, whichever order the command gives
-// the layers in. The ground's (layer 0) stops the run, the level having no map: the last case (a
+// A fault of the map's layers names the size header's entry and its cells' (either may be the
+// damaged one), whichever order the command gives the layers in. The ground's (layer 0) stops the run, the level having no map: the last case (a
 // run stops once), and the one of the test below.
 TEST_F(LoaderTest, AMapLayersFaultNamesItsSizeHeadersEntry) {
     const struct {
         Script script;
         const char* line;
     } cases[] = {
-        {{{11, 0, 1}}, "Game::buildMapLayers: entry 3 of /pk/p17: map layer 1 claims 5 x 4 cells in 32 bytes"},
+        {{{11, 0, 1}},
+         "Game::buildMapLayers: entry 3 of /pk/p17 (its cells: entry 2 of /pk/p17): map layer 1 claims 5 x 4 cells in "
+         "32 bytes"},
         {{{11, 1, 0}},
-         "veltrano: data.bar cannot be used: Game::buildMapLayers: entry 3 of /pk/p17: map layer 0 claims 5 x 4 cells "
-         "in 32 bytes, 40 needed: the level has no map"},
+         "veltrano: data.bar cannot be used: Game::buildMapLayers: entry 3 of /pk/p17 (its cells: entry 2 of /pk/p17): "
+         "map layer 0 claims 5 x 4 cells in 32 bytes, 40 needed: the level has no map"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
