@@ -202,6 +202,27 @@ TEST_F(LoaderTest, StateChangeEndsTheScriptAndClosesThePack) {
     }
 }
 
+// A slot's sprite names the entry it was last read from, or was to be when that entry is missing:
+// the faults met in it later name the entry at fault, not the one it held before.
+TEST_F(LoaderTest, ASpriteNamesTheEntryItWasLastReadFrom) {
+    start({{3, 2, 0, 5, -1, 2}});
+    while ((Game::loadStep() & Game::kLoadFinished) == 0) {
+    }
+    auto* sprite = static_cast<ASprite*>(st.s_sprites->elements()[5]);
+    ASSERT_FALSE(isNull(sprite));
+    EXPECT_EQ(Game::spriteEntry(sprite), "entry 0 of /pk/p2");
+    host::LogCapture log;
+    start({{3, 2, 99, 5, -1, 2}});
+    while ((Game::loadStep() & Game::kLoadFinished) == 0) {
+    }
+    EXPECT_EQ(st.s_sprites->elements()[5], sprite);
+    EXPECT_EQ(Game::spriteEntry(sprite), "entry 99 of /pk/p2");
+    EXPECT_TRUE(log.contains("Game::loadSprite: entry 99 of /pk/p2: pack 2 has no entry 99"))
+        << testing::PrintToString(log.lines());
+    sprite->unload();
+    EXPECT_EQ(Game::spriteEntry(sprite), "");
+}
+
 TEST_F(LoaderTest, TextTablesSpritesAndInstancesLoadAndReleaseByList) {
     start({{0, 4, 1}, {3, 2, 0, 5, -1, 2}, {3, 2, 1, 6, 0, 10}, {2, 2, 1, 0, 0, 2}, {4, 3, 5, 400, 240, -1},
            {4, 4, 6, 10, 20, 3}});
