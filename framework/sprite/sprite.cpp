@@ -1,6 +1,7 @@
 #include "framework/sprite/sprite.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -408,11 +409,16 @@ void ASprite::clinit() {
 
 // ---- loading ------------------------------------------------------------------------------------
 
+void ASprite::setDataEntry(const std::string& entry) {
+    std::snprintf(loadedFrom, sizeof loadedFrom, "%s", entry.c_str());
+}
+
 bool ASprite::load(ByteArray* data, int32_t offset) {
     if (isNull(data)) {
         reportError("NullPointer");
         return false;
     }
+    setDataEntry(mrc::currentDataEntry());
     bool complete = false;
     if (offset < 0) {
         mrc_log("ASprite::load: offset %d", offset);
@@ -445,6 +451,7 @@ bool ASprite::load(ByteArray* data, int32_t offset) {
 }
 
 void ASprite::unload() {
+    loadedFrom[0] = '\0';
     moduleX = moduleY = moduleWidth = moduleHeight = nullptr;
     frameModuleCount = nullptr;
     frameFirstModule = nullptr;
@@ -477,10 +484,25 @@ void ASprite::setPalette(int32_t p) {
     if (p >= 0 && p < paletteCount) currentPalette = p;
 }
 
+namespace {
+
+// The mapping's entry (read last) and its sprite's: either may be the damaged one.
+std::string mappingEntry(const char* sprite) { return mrc::entryWithPart(mrc::currentDataEntry(), "sprite", sprite); }
+
+// A sprite with no palettes did not load, and its loader said why: a debug line then.
+void sayNoPalette(const char* reader, const ASprite& sprite, int32_t palette) {
+    if (sprite.paletteCount > 0)
+        mrc::reportDataFault(reader, sprite.dataEntry(), "no palette %d (of %d)", palette, sprite.paletteCount);
+    else
+        mrc_debug("%s: no palette %d (of %d)", reader, palette, sprite.paletteCount);
+}
+
+}  // namespace
+
 void ASprite::applyModuleMapping(int32_t k, ByteArray* data) {
     if (isNull(data)) return;
     if (isNull(moduleMappings) || k < 0 || k >= moduleMappings->length) {
-        mrc::reportDataFault("ASprite::applyModuleMapping", mrc::currentDataEntry(), "no mapping slot %d", k);
+        mrc::reportDataFault("ASprite::applyModuleMapping", mappingEntry(loadedFrom), "no mapping slot %d", k);
         return;
     }
     auto* mapping = static_cast<ShortArray*>(slotOrNull(moduleMappings, k));
@@ -499,7 +521,7 @@ void ASprite::applyModuleMapping(int32_t k, ByteArray* data) {
         else ++ignored;
     }
     if (ignored)
-        mrc::reportDataFault("ASprite::applyModuleMapping", mrc::currentDataEntry(),
+        mrc::reportDataFault("ASprite::applyModuleMapping", mappingEntry(loadedFrom),
                              "%d pairs name modules beyond %d; they are left out", ignored, moduleCount);
 }
 
@@ -574,7 +596,7 @@ void ASprite::cacheModule(int32_t module, int32_t palette, int32_t mode) {
     int32_t w, h;
     if (!imageModuleSize(module, w, h) || w < 1 || h < 1 || !(mode & (kCacheImages | kCachePixels))) return;
     if (palette < 0 || palette >= paletteCount) {
-        mrc_log("ASprite::cacheModule: no palette %d (of %d)", palette, paletteCount);
+        sayNoPalette("ASprite::cacheModule", *this, palette);
         return;
     }
     bool images = (mode & kCacheImages) != 0;
@@ -609,7 +631,7 @@ void ASprite::buildModuleCache(int32_t palette, int32_t first, int32_t last, int
                                int32_t mode) {
     if (moduleCount < 1 || (mode & kCacheNone)) return;
     if (palette < 0 || palette >= paletteCount || isNull(paletteCacheMode) || palette >= paletteCacheMode->length) {
-        mrc_log("ASprite::buildModuleCache: no palette %d (of %d)", palette, paletteCount);
+        sayNoPalette("ASprite::buildModuleCache", *this, palette);
         return;
     }
     paletteCacheMode->elements()[palette] = mode;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "runtime/core/arrays.h"
 
@@ -100,6 +101,11 @@ public:
     // which then stays as far as it was read, or when a table names a frame, module or record the
     // sprite does not hold: either stops the run (stopOnDataFault, naming the pack entry read last).
     bool load(ByteArray* data, int32_t offset);
+    // The entry the sprite was read from ("entry 4 of /pack18"), or was to be when it is missing, as
+    // the faults met in it later name it; "" before a load and after an unload. load() names the
+    // entry being read (mrc::currentDataEntry()).
+    const char* dataEntry() const { return loadedFrom; }
+    void setDataEntry(const std::string& entry);
     // Back to the empty state for a reload: tables, palettes, pixel data and both caches.
     void unload();
     void releasePixelData();
@@ -239,6 +245,7 @@ public:
     ByteArray* moduleKind;
     IntArray* moduleColor;
     uint8_t tileMode;  // a whole tile layer of this sprite is painted as the animated-tile layer
+    char loadedFrom[40];  // dataEntry(); the collector frees no C++ members, so no std::string
 
 private:
     // An animation frame's record: the full frame index, its flags and offsets.

@@ -968,8 +968,7 @@ public:
     static void initResources();
     // Slot i of a sprite table; null for an empty slot or one outside the table.
     static ASprite* spriteIn(ObjectArray* sprites, int32_t slot);
-    // The pack entry the sprite of the sprite slots was read from (getSprite), as the faults found
-    // in it name it; "" for a sprite of none of them.
+    // The pack entry the sprite was read from, as the faults found in it name it; "" for none.
     static std::string spriteEntry(ASprite* sprite);
     static void startSequence(ObjectArray* script, bool enterLoading, int32_t progressFrom, int32_t progressTo);
     static void startLoadingStep(int32_t list, bool enterLoading);
@@ -1307,6 +1306,8 @@ public:
     // The pack entry the level placed last took its object records from ("entry 7 of /pack09"),
     // for the faults its records' readers find after the pack is closed (the links, the sprite plan).
     static std::string levelRecordsEntry();
+    // The entry that holds the level's object records, read or not ("entry 7 of /pack09" for level 0).
+    static std::string levelRecordsEntryOf(int32_t level);
     // What a saved game's check needs of a level before it is placed: whether the data holds
     // its object records, the play mode of its view (-1) and its map's size in pixels (0) when
     // the data says. Any pack open before is open again after, at its first entry.

@@ -259,7 +259,11 @@ std::string foundText(const Note& n) {
         case Found::OutOfRange: add("out of range (" + std::string(fieldName(n.field)) + " " + value + ")"); break;
         case Found::NotUsable:
             switch (n.field) {
-                case Field::Level: add("not usable here (level " + value + ", which the data does not hold)"); break;
+                // The data's fault as much as the record's: the line names the entry found missing.
+                case Field::Level:
+                    add("not usable here (level " + value + ", which the data does not hold: " +
+                        Game::levelRecordsEntryOf(n.value) + " is missing or empty)");
+                    break;
                 case Field::PlayMode: add("not usable here (play mode " + value + " in a level of play mode " + of + ")"); break;
                 default: add("not usable here (position " + value + ", " + of + " outside the level's map)"); break;
             }

@@ -356,7 +356,10 @@ void CObject::paintKind50(Graphics* g, ASpriteInstance* i, IntArray* p) {
     if (sprite->tileMode) {
         GameTiles::paintTileLayerA(g, grid, sprite, i, sx, sy, dx, dy, w, h);
     } else if (!Game::paintClippedFrame(g, grid, sprite, sx, sy, dx, dy, w, h)) {
-        mrc::reportDataFault("CObject::paintKind50", Game::footprintCellsEntry(at(p, TileLayerField::kSlot)),
+        // The cells or the sprite may be the damaged one: the line names both.
+        mrc::reportDataFault("CObject::paintKind50",
+                             mrc::entryWithPart(Game::footprintCellsEntry(at(p, TileLayerField::kSlot)), "sprite",
+                                                Game::spriteEntry(sprite)),
                              "a cell names a frame past the %d of its sprite: the cell is not painted",
                              lengthOf(sprite->frameModuleCount));
     }

@@ -200,8 +200,11 @@ void Game::loadLevelPart(ObjectArray* list, int32_t part, int32_t gridPart) {
         previous = key;
         // Locals keep both entries reachable while the second is read and the table built.
         ByteArray* a = readLoaderEntry(part, 2 * key);
+        const std::string cellsEntry = mrc::currentDataEntry();
         ByteArray* b = readLoaderEntry(part, 2 * key + 1);
-        // A template left out (its reader said why) leaves the slot empty.
+        // A template left out (its reader said why) leaves the slot empty. Its cells may be the
+        // damaged entry as well as its size header: its lines name both.
+        const mrc::DataEntryScope reading(mrc::entryWithPart(mrc::currentDataEntry(), "cells", cellsEntry));
         ObjectArray* table = buildShortTable3(a, b);
         JArray::setRef(CObject::statics.s_layerMaps, picked, mrc::elementOrNull<Object>(table, 0));
     }

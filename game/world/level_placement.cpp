@@ -156,8 +156,12 @@ void Placement::resolvePropCopies() {
 
 std::string Game::levelRecordsEntry() {
     const int32_t n = levelData.s_recordsEntry;
+    return n < kObjectRecordsEntry ? std::string() : levelRecordsEntryOf(n - kObjectRecordsEntry);
+}
+
+std::string Game::levelRecordsEntryOf(int32_t level) {
     String* pack = mrc::stringConstantOrNull(kLevelPackText);
-    return n < kObjectRecordsEntry || isNull(pack) ? std::string() : mrc::packEntryName(n, pack->toUtf8());
+    return level < 0 || isNull(pack) ? std::string() : mrc::packEntryName(level + kObjectRecordsEntry, pack->toUtf8());
 }
 
 void Game::updateLevelLoad() {

@@ -188,9 +188,11 @@ ASprite* Game::loadSprite(ASprite* sprite, int32_t pack, int32_t entry, int32_t 
         if (!isLoaded(sprite)) {
             ByteArray* data = readPackEntry(entry);
             // Where a reader's scope named the entry that names the sprite (a level's records), a
-            // missing sprite is that entry's fault; the sprite's own faults are its entry's.
+            // missing sprite is that entry's fault or its own: the line names both.
             if (isNull(data)) {
-                mrc::reportDataFault("Game::loadSprite", mrc::currentDataEntry(), "pack %d has no entry %d", pack, entry);
+                sprite->setDataEntry(entryName(entry));
+                mrc::reportDataFault("Game::loadSprite", mrc::entryWithPart(mrc::currentDataEntry(), "sprite", entryName(entry)),
+                                     "pack %d has no entry %d", pack, entry);
             } else {
                 const mrc::DataEntryScope reading(entryName(entry));
                 const mrc::ReaderReturnCheck check("ASprite::load");
@@ -211,20 +213,7 @@ ASprite* Game::loadSprite(ASprite* sprite, int32_t pack, int32_t entry, int32_t 
     return sprite;
 }
 
-namespace {
-
-// The pack entry each sprite slot's sprite was read from, by slot.
-std::vector<std::string> g_spriteEntries;
-
-}  // namespace
-
-std::string Game::spriteEntry(ASprite* sprite) {
-    ObjectArray* sprites = stateStatics.s_sprites;
-    for (int32_t slot = 0; !isNull(sprite) && slot < lengthOf(sprites); ++slot)
-        if (sprites->elements()[slot] == sprite && std::size_t(slot) < g_spriteEntries.size())
-            return g_spriteEntries[std::size_t(slot)];
-    return {};
-}
+std::string Game::spriteEntry(ASprite* sprite) { return isNull(sprite) ? std::string() : sprite->dataEntry(); }
 
 ASprite* Game::getSprite(int32_t pack, int32_t slot, int32_t entry, int32_t palette, int32_t flags,
                          ObjectArray* sprites) {
@@ -236,12 +225,6 @@ ASprite* Game::getSprite(int32_t pack, int32_t slot, int32_t entry, int32_t pale
     const bool readable = flowStatics.s_loadPack == pack && entry > flowStatics.s_loadPackEntry;
     const bool reads = !isLoaded(sprite);
     if (!readable && reads) openLoaderPack(pack);
-    if (reads && sprites == stateStatics.s_sprites) {
-        String* packName = GameBase::statics.packName;
-        if (g_spriteEntries.size() <= std::size_t(slot)) g_spriteEntries.resize(std::size_t(slot) + 1);
-        g_spriteEntries[std::size_t(slot)] =
-            "entry " + std::to_string(entry) + " of " + (isNull(packName) ? "pack " + std::to_string(pack) : packName->toStdString());
-    }
     sprite = loadSprite(sprite, pack, entry, palette, flags, false);
     storeIn(sprites, slot, sprite);
     // The pack reads forwards only: a sprite that kept its data read nothing, and marking its
@@ -335,16 +318,18 @@ void loadTileMap(int32_t a, int32_t b) {
             return;
         }
         Game::setMapLayerCount(1);
+        const mrc::DataEntryScope reading(mrc::entryWithPart(Game::entryName(2 * a + 1), "cells", Game::entryName(2 * a)));
         map = Game::buildMapLayer(cells, size);
     } else {
         const int32_t low = std::min(a, b), high = std::max(a, b);
         ByteArray* lowCells = Game::readPackEntry(2 * low);
         ByteArray* lowSize = Game::readPackEntry(2 * low + 1);
-        const std::string lowEntry = mrc::currentDataEntry();
+        // Each layer's lines name its size header and its cells: either may be the damaged one.
+        const std::string lowEntry = mrc::entryWithPart(mrc::currentDataEntry(), "cells", Game::entryName(2 * low));
         // The same layer twice is read once: the pack reads only forwards.
         ByteArray* highCells = high == low ? lowCells : Game::readPackEntry(2 * high);
         ByteArray* highSize = high == low ? lowSize : Game::readPackEntry(2 * high + 1);
-        const std::string highEntry = mrc::currentDataEntry();
+        const std::string highEntry = mrc::entryWithPart(mrc::currentDataEntry(), "cells", Game::entryName(2 * high));
         if (isNull(lowCells) || isNull(lowSize) || isNull(highCells) || isNull(highSize)) {
             const int32_t missing = isNull(lowCells)  ? 2 * low
                                     : isNull(lowSize) ? 2 * low + 1

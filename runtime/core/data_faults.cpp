@@ -114,6 +114,12 @@ void sayOncePerRun(const std::string& kind, const std::string& line) {
 
 std::string packEntryName(int32_t n, const std::string& pack) { return "entry " + std::to_string(n) + " of " + pack; }
 
+std::string entryWithPart(const std::string& entry, const char* part, const std::string& partEntry) {
+    if (partEntry.empty() || partEntry == entry) return entry;
+    if (entry.empty()) return partEntry;
+    return entry + " (its " + part + ": " + partEntry + ")";
+}
+
 ReaderReturnCheck::ReaderReturnCheck(const char* reader)
     : m_reader(reader), m_pendingBefore(app() != nullptr && app()->getPendingException() != nullptr) {}
 

@@ -24,6 +24,9 @@ bool dataStopped();
 
 // "entry N of PACK" ("entry 4 of /pack09"): how every fault names an entry of a pack.
 std::string packEntryName(int32_t n, const std::string& pack);
+// "<entry> (its <part>: <partEntry>)": a fault met in one entry that may lie in another it names
+// (a sprite, a mapping, cells) names both; the entry alone when the other is unknown or the same.
+std::string entryWithPart(const std::string& entry, const char* part, const std::string& partEntry);
 
 // The one channel for the entry the calling thread is reading, where its name cannot be passed to
 // the reader that meets a fault in it (the PNG decoder under the image loader, the readers of an

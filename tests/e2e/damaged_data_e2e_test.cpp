@@ -295,10 +295,10 @@ const LevelDamage kLevelDamage[] = {
     {"CliffsRecordsEmptied", 1, 9, 8, emptied, nullptr, "entry 8 of /pack09",
      "Game::placeLevelObjects: entry 8 of /pack09: level 1 has no object records"},
     {"CliffsGroundLayerOversized", 1, 17, 5, oversized, nullptr, "entry 5 of /pack17",
-     "Game::buildMapLayers: entry 5 of /pack17: map layer 0 claims 121 x 66 cells in 3600 bytes, 15972 needed: "
-     "the level has no map"},
+     "Game::buildMapLayers: entry 5 of /pack17 (its cells: entry 4 of /pack17): map layer 0 claims 121 x 66 cells "
+     "in 3600 bytes, 15972 needed: the level has no map"},
     {"CliffsGroundLayerSizeZeroed", 1, 17, 5, zeroed, nullptr, "entry 5 of /pack17",
-     "Game::buildMapLayers: entry 5 of /pack17: "},
+     "Game::buildMapLayers: entry 5 of /pack17 (its cells: entry 4 of /pack17): "},
     {"CliffsPlayerFarOutsideTheMap", 1, 9, 8, playerFarOutside, nullptr, "", nullptr},
     {"CliffsBlockFootprintZeroed", 1, 17, 51, zeroed, nullptr, "entry 51 of /pack17", nullptr},
     {"BarracksMoverCellsRandom", 2, 17, 40, randomised, nullptr, "entry 40 of /pack17", nullptr},

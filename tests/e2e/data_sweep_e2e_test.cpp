@@ -684,6 +684,8 @@ protected:
         return run(sweptExecutable().c_str(), args(scriptOf(scene.moves), options), env());
     }
 
+    static constexpr const char* kSaveLost = "the saved game is lost";
+
     // What is wrong with the run of case c; "" when nothing is.
     static std::string judge(const SweepCase& c, const RunResult& r, const Readers& readers) {
         std::ostringstream wrong;
@@ -693,10 +695,15 @@ protected:
         const bool played = std::any_of(r.lines.begin(), r.lines.end(), [&](const std::string& l) {
             return traceLine(l) && l.find(scene.played) != std::string::npos;
         });
-        if (*r.exitCode == 0 && !played) wrong << "it never reached \"" << scene.played << "\"; ";
         std::map<std::string, int> said;
         for (const std::string& l : r.lines)
             if (!traceLine(l) && !l.empty()) ++said[l];
+        // A saved game the damage makes unusable is lost, said by a line naming the damaged entry;
+        // the game then offers no Continue, and a scene that plays by continuing cannot reach play.
+        const bool saveLost = std::any_of(said.begin(), said.end(), [&c](const auto& s) {
+            return s.first.find(c.named()) != std::string::npos && s.first.find(kSaveLost) != std::string::npos;
+        });
+        if (*r.exitCode == 0 && !played && !saveLost) wrong << "it never reached \"" << scene.played << "\"; ";
         const std::set<std::string>& usual = readers.lines.at(c.scene);
         bool named = false;
         for (const auto& [line, times] : said) {

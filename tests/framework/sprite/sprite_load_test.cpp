@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "runtime/core/data_faults.h"
 #include "tests/framework/framework_fixture.h"
 
@@ -315,6 +317,59 @@ TEST_F(SpriteLoading, LoadsFromAnOffset) {
     ASprite* s = mrc::newObject<ASprite>();
     EXPECT_TRUE(s->load(bytes(file), 3));
     EXPECT_EQ(s->moduleCount, 4);
+}
+
+// Faults met in a sprite after its load name the entry it was read from; a mapping's name the
+// mapping's entry and the sprite's (either may be the damaged one). A sprite whose load stopped
+// before its palettes (its loader said why) says no more on standard error.
+TEST_F(SpriteLoading, LaterFaultsNameTheEntryTheSpriteWasReadFrom) {
+    const struct {
+        const char* what;
+        std::function<void(ASprite*)> act;
+        const char* said;  // on standard error
+    } cases[] = {
+        {"the last palette builds", [](ASprite* s) { s->buildModuleCache(1, 0, -1, -1, -1, ASprite::kCacheImages); }, ""},
+        {"no palette to build", [](ASprite* s) { s->buildModuleCache(2, 0, -1, -1, -1, ASprite::kCacheImages); },
+         "ASprite::buildModuleCache: entry 4 of /pack18: no palette 2 (of 2)\n"},
+        {"the last palette caches", [](ASprite* s) { s->cacheModule(0, 1, ASprite::kCacheImages); }, ""},
+        {"no palette to cache", [](ASprite* s) { s->cacheModule(0, 2, ASprite::kCacheImages); },
+         "ASprite::cacheModule: entry 4 of /pack18: no palette 2 (of 2)\n"},
+        {"no mapping slot",
+         [](ASprite* s) {
+             mrc::nameDataEntryRead("entry 9 of /pack13");
+             s->applyModuleMapping(ASprite::kMappingSlots, bytes({0, 0, 1, 0}));
+         },
+         "ASprite::applyModuleMapping: entry 9 of /pack13 (its sprite: entry 4 of /pack18): no mapping slot 10\n"},
+        {"pairs beyond the modules",
+         [](ASprite* s) {
+             mrc::nameDataEntryRead("entry 9 of /pack13");
+             s->applyModuleMapping(0, bytes({3, 0, 3, 0, 4, 0, 0, 0}));
+         },
+         "ASprite::applyModuleMapping: entry 9 of /pack13 (its sprite: entry 4 of /pack18): 1 pairs name modules "
+         "beyond 4; they are left out\n"},
+        {"a load stopped before its palettes",
+         [](ASprite* s) {
+             s->paletteCount = 0;
+             s->buildModuleCache(0, 0, -1, -1, -1, ASprite::kCacheImages);
+             s->cacheModule(0, 0, ASprite::kCacheImages);
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mrc::forgetDataFaults();
+        ASprite* s = nullptr;
+        {
+            const mrc::DataEntryScope reading("entry 4 of /pack18");
+            s = newSprite(sample());
+        }
+        EXPECT_STREQ(s->dataEntry(), "entry 4 of /pack18");
+        host::LogCapture echoed(/*echo=*/true);
+        testing::internal::CaptureStderr();
+        c.act(s);
+        mrc::nameDataEntryRead("");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+    }
 }
 
 TEST_F(SpriteLoading, PalettesAndMappings) {

@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "game/flow/state_statics.h"
+#include "game/objects/cobject.h"
+#include "game/objects/object_fields.h"
 #include "game/world/level_view_statics.h"
 #include "host/core/log_sinks.h"
+#include "runtime/core/data_faults.h"
 #include "tests/game/flow/paint_fixture.h"
 #include "tools/formats/text_pack.h"
 
@@ -195,6 +198,29 @@ TEST_F(MapRepaint, AClippedFramesCellPastTheSpritesFramesIsLeftOut) {
     cell = int16_t(frames);
     EXPECT_FALSE(Game::paintClippedFrame(g, layer, tiles, 40, 50, 20, 30, 70, 60));
     EXPECT_EQ(mrc::ApplicationImpl::getApplication()->getPendingException(), nullptr);
+}
+
+// A kind layer's cell past its sprite's frames: the cells or the sprite may be the damaged one, and
+// the line names the sprite's entry (here the only one known).
+TEST_F(MapRepaint, AKindLayersCellPastItsSpritesFramesNamesTheSprite) {
+    Graphics* g = screen(200, 200)->getGraphics();
+    ObjectArray* layer = static_cast<ObjectArray*>(map->elements()[0]);
+    ASprite* tiles = static_cast<ASprite*>(sprites->elements()[0]);
+    tiles->setDataEntry("entry 4 of /pack18");
+    static_cast<ShortArray*>(layer->elements()[2])->elements()[2] = int16_t(lengthOf(tiles->frameModuleCount));
+    CObject::statics.s_layerMaps = om()->newObjectArray(mrc::kClass_Object, 1);
+    CObject::statics.s_layerMaps->elements()[0] = layer;
+    CObject::statics.s_layerGroupValues = om()->newObjectArray(mrc::kClass_Object, 1);
+    CObject::statics.s_layerGroupValues->elements()[0] = tiles;
+    IntArray* params = om()->newIntArray(TileLayerField::kGroup + 1);
+    ASpriteInstance* instance = mrc::newObject<ASpriteInstance>();
+    instance->init(tiles, 0, 0, nullptr);
+    mrc::forgetDataFaults();
+    host::LogCapture log;
+    CObject::paintKind50(g, instance, params);
+    EXPECT_TRUE(log.contains("CObject::paintKind50: entry 4 of /pack18: a cell names a frame past the"))
+        << testing::PrintToString(log.lines());
+    CObject::statics.s_layerMaps = CObject::statics.s_layerGroupValues = nullptr;
 }
 
 TEST_F(MapRepaint, RestoreRepaintsTheEffectsLayerWithParallaxAndOneLayer) {

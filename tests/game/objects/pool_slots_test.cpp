@@ -286,15 +286,16 @@ TEST_F(PoolSlotsTest, LevelPartsAreReadInKeyOrderAndDuplicateKeysShareATemplate)
 }
 
 // A template its reader leaves out (its size header damaged) leaves its slots empty and the part
-// goes on; the reader says it once, naming the header's entry, and returns with no exception
+// goes on; the reader says it once, naming the header's entry and its cells' (either may be the
+// damaged one), and returns with no exception
 // pending (one left pending would be taken by the next call that checks for failure as its own).
 TEST_F(PoolSlotsTest, ATemplateLeftOutLeavesItsSlotEmptyAndNothingPending) {
     const struct {
         std::vector<uint8_t> size;
         const char* line;
     } cases[] = {
-        {{4}, "Game::buildShortTable3: entry 7 of /pk/p3: map layer 0 has no size header: the layer is left out"},
-        {{200, 2}, "Game::buildShortTable3: entry 7 of /pk/p3: map layer 0 claims 200 x 2 cells in 16 bytes, 800 needed"},
+        {{4}, "Game::buildShortTable3: entry 7 of /pk/p3 (its cells: entry 6 of /pk/p3): map layer 0 has no size header: the layer is left out"},
+        {{200, 2}, "Game::buildShortTable3: entry 7 of /pk/p3 (its cells: entry 6 of /pk/p3): map layer 0 claims 200 x 2 cells in 16 bytes, 800 needed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

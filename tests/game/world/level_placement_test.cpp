@@ -722,7 +722,8 @@ TEST_F(CourtyardPlacementTest, ADamagedSerpentIsSaidOnceNamingItsEntry) {
         {sample_data::kObjectGroup, -2,
          "Game::placeLevelObjects: entry 7 of /pack09: type-83 object 90 names sprite -2 of pack 5, which the game "
          "has not: its scales do not move"},
-        {sample_data::kObjectGroup, 999, "Game::loadSprite: entry 7 of /pack09: pack 5 has no entry 999"},
+        {sample_data::kObjectGroup, 999,
+         "Game::loadSprite: entry 7 of /pack09 (its sprite: entry 999 of /pack05): pack 5 has no entry 999"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -202,6 +202,27 @@ TEST_F(LoaderTest, StateChangeEndsTheScriptAndClosesThePack) {
     }
 }
 
+// A slot's sprite names the entry it was last read from, or was to be when that entry is missing:
+// the faults met in it later name the entry at fault, not the one it held before.
+TEST_F(LoaderTest, ASpriteNamesTheEntryItWasLastReadFrom) {
+    start({{3, 2, 0, 5, -1, 2}});
+    while ((Game::loadStep() & Game::kLoadFinished) == 0) {
+    }
+    auto* sprite = static_cast<ASprite*>(st.s_sprites->elements()[5]);
+    ASSERT_FALSE(isNull(sprite));
+    EXPECT_EQ(Game::spriteEntry(sprite), "entry 0 of /pk/p2");
+    host::LogCapture log;
+    start({{3, 2, 99, 5, -1, 2}});
+    while ((Game::loadStep() & Game::kLoadFinished) == 0) {
+    }
+    EXPECT_EQ(st.s_sprites->elements()[5], sprite);
+    EXPECT_EQ(Game::spriteEntry(sprite), "entry 99 of /pk/p2");
+    EXPECT_TRUE(log.contains("Game::loadSprite: entry 99 of /pk/p2: pack 2 has no entry 99"))
+        << testing::PrintToString(log.lines());
+    sprite->unload();
+    EXPECT_EQ(Game::spriteEntry(sprite), "");
+}
+
 TEST_F(LoaderTest, TextTablesSpritesAndInstancesLoadAndReleaseByList) {
     start({{0, 4, 1}, {3, 2, 0, 5, -1, 2}, {3, 2, 1, 6, 0, 10}, {2, 2, 1, 0, 0, 2}, {4, 3, 5, 400, 240, -1},
            {4, 4, 6, 10, 20, 3}});
@@ -344,20 +365,20 @@ TEST_F(LoaderTest, ATextPackThatDoesNotHoldItsTableIsSaidNamingItsEntry) {
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"Game: entry 2 of /pk/p0: no string 7 in text pack 6"}));
 }
 
-// The map's entries are read by the loader: a layer's fault names the entry of its size header,
-// whichever order the command gives the layers in.
-// A fault of the map's layers names the size header's entry, whichever order the command gives
-// the layers in. The ground's (layer 0) stops the run, the level having no map: the last case (a
+// A fault of the map's layers names the size header's entry and its cells' (either may be the
+// damaged one), whichever order the command gives the layers in. The ground's (layer 0) stops the run, the level having no map: the last case (a
 // run stops once), and the one of the test below.
 TEST_F(LoaderTest, AMapLayersFaultNamesItsSizeHeadersEntry) {
     const struct {
         Script script;
         const char* line;
     } cases[] = {
-        {{{11, 0, 1}}, "Game::buildMapLayers: entry 3 of /pk/p17: map layer 1 claims 5 x 4 cells in 32 bytes"},
+        {{{11, 0, 1}},
+         "Game::buildMapLayers: entry 3 of /pk/p17 (its cells: entry 2 of /pk/p17): map layer 1 claims 5 x 4 cells in "
+         "32 bytes"},
         {{{11, 1, 0}},
-         "veltrano: data.bar cannot be used: Game::buildMapLayers: entry 3 of /pk/p17: map layer 0 claims 5 x 4 cells "
-         "in 32 bytes, 40 needed: the level has no map"},
+         "veltrano: data.bar cannot be used: Game::buildMapLayers: entry 3 of /pk/p17 (its cells: entry 2 of /pk/p17): "
+         "map layer 0 claims 5 x 4 cells in 32 bytes, 40 needed: the level has no map"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -409,8 +430,8 @@ TEST_F(LoaderTest, AMapOfOneLayerShortOfItsHeaderStopsTheRunNamingIt) {
     testing::internal::CaptureStderr();
     Game::loadStep();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "veltrano: data.bar cannot be used: Game::buildShortTable3: entry 3 of /pk/p17: map layer 0 claims 5 x 4 "
-              "cells in 32 bytes, 40 needed: the level has no map\n");
+              "veltrano: data.bar cannot be used: Game::buildShortTable3: entry 3 of /pk/p17 (its cells: entry 2 of "
+              "/pk/p17): map layer 0 claims 5 x 4 cells in 32 bytes, 40 needed: the level has no map\n");
 }
 
 TEST_F(LoaderTest, TheTapPointWaitsForTheConfirmKey) {
