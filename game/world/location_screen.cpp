@@ -11,8 +11,6 @@
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/data_faults.h"
-#include "runtime/core/runtime_access.h"
-#include "runtime/lang/string.h"
 
 namespace {
 
@@ -67,8 +65,7 @@ void Game::enterLocationScreen() {
         writeSettingsRecord();
     }
     if (location(t.s_mapLocation) == nullptr) {
-        const std::string entry = mrc::packEntryName(kLocationSet + kDefinitionsFirstEntry,
-                                                     mrc::stringConstant(kDefinitionsPackText)->toUtf8());
+        const std::string entry = definitionsEntry(kLocationSet);
         // Each location names the level it leads to: without one the map leads nowhere.
         if (location(0) == nullptr) {
             mrc::stopOnDataFault("Game::enterLocationScreen", entry, "no location %d of %d: the map leads to no level",
