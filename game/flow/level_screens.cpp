@@ -497,7 +497,8 @@ void Game::updateInfoPage() {
         const int32_t target = locationField(here, kTargetLevel);
         // On the map a location not reached yet leads nowhere; the saved game's must lead to its level.
         if (target < 0 && map) return;
-        if (target < 0 || !levelOutline(target).held) {
+        const LevelOutline outline = target < 0 ? LevelOutline{} : levelOutline(target);
+        if (target < 0 || (outline.known && !outline.held)) {
             mrc::stopOnDataFault("Game::updateInfoPage", definitionsEntry(kLocationSet),
                                  "location %d leads to level %d, which the data does not hold", here, target);
             return;
