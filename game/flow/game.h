@@ -1257,6 +1257,8 @@ public:
     static constexpr int32_t kDefinitionsFirstEntry = 10;
     // Definition sets first..last of the definitions pack (set n at entry n + 10).
     static void loadObjectDefinitions(int32_t first, int32_t last);
+    // "entry N of /pack04": the entry of definition set `set`, as its faults name it.
+    static std::string definitionsEntry(int32_t set);
     static int32_t parseObjectDefinition(int32_t index, ByteArray* data, int32_t offset);
     static void loadAllLayouts();
     static void loadLayout(int32_t n);

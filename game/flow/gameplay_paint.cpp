@@ -22,6 +22,7 @@
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 
 namespace {
 
@@ -48,6 +49,12 @@ void drawControl(Graphics* g, int32_t which, int32_t x, int32_t y) {
 void paintFrame(Graphics* g, int32_t slot, int32_t frame, int32_t x, int32_t y) {
     ASprite* s = sprite(slot);
     if (s == nullptr) return;
+    // The controls' frames are fixed: a sprite without them came from a damaged entry.
+    if (const int32_t frames = lengthOf(s->frameModuleCount); frame >= frames) {
+        mrc::reportDataFault("Game::paintGameplay", Game::spriteEntry(s),
+                             "sprite slot %d has no frame %d of its %d: it shows none", slot, frame, frames);
+        return;
+    }
     ASprite::setGraphics(g);
     s->paintFrame(frame, x, y, 0);
 }

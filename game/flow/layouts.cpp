@@ -20,6 +20,7 @@
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/runtime_access.h"
 #include "runtime/lang/string.h"
 
@@ -102,6 +103,12 @@ void Game::initLayoutStatics() {
 ShortArray* Game::layoutElement(int32_t layout, int32_t element) {
     auto* records = static_cast<JArray*>(JArray::getRef(layouts.s_layouts, layout));
     if (isNull(records)) return nullptr;
+    // The game names elements by number: one its set's entry lacks is gone, as a missing set is.
+    if (element < 0 || element >= records->length) {
+        mrc::reportDataFault("Game::layoutElement", definitionsEntry(layout), "set %d has no element %d", layout,
+                             element);
+        return nullptr;
+    }
     auto* e = static_cast<ShortArray*>(JArray::getRef(records, element));
     return isNull(e) ? nullptr : e;
 }

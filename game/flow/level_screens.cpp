@@ -26,6 +26,7 @@
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ constexpr int32_t kInfoColour = 0x57E0F5;
 constexpr int32_t kLastLocation = 13;
 constexpr int32_t kTitleIndex = 6;  // location record: its title text, -1 none
 constexpr int32_t kNextLocation = 3, kPreviousLocation = 4, kTargetLevel = 5;
+constexpr int32_t kLocationSet = 20;  // the definition set of the location records
 
 // Death veils.
 constexpr int32_t kVeilHalf = 127;
@@ -493,7 +495,14 @@ void Game::updateInfoPage() {
     const bool map = tables.s_infoMode == 1;
     if (keys & kKeyConfirmOrSoft) {
         const int32_t target = locationField(here, kTargetLevel);
-        if (target < 0) return;
+        // On the map a location not reached yet leads nowhere; the saved game's must lead to its level.
+        if (target < 0 && map) return;
+        const LevelOutline outline = target < 0 ? LevelOutline{} : levelOutline(target);
+        if (target < 0 || (outline.known && !outline.held)) {
+            mrc::stopOnDataFault("Game::updateInfoPage", definitionsEntry(kLocationSet),
+                                 "location %d leads to level %d, which the data does not hold", here, target);
+            return;
+        }
         paintInfoPage(stateStatics.s_bufferGraphics);
         releaseInfoPage();
         runEventActions(19);

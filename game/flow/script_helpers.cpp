@@ -151,7 +151,8 @@ void Game::markObjectModules(ObjectArray* used, ObjectArray* objectList, int32_t
         CObject* o = objectAtOrNull(objectList, i);
         if (isNull(o) || spriteResourceOf(o) != slot) continue;
         const int32_t entry = usedEntry(o);
-        if (entry < 0) continue;
+        // A palette the sprite lacks (its entry damaged or missing) has no images to keep.
+        if (entry < 0 || entry >= used->length) continue;
         auto* u = static_cast<BoolArray*>(JArray::getRef(used, entry));
         if (isNull(u)) continue;
         switch (o->m_type) {

@@ -123,7 +123,8 @@ void Game::paintUpgradeMenu(Graphics* g) {
         paintUpgradeLevel(g, kind, column, column == 0 ? 24 : 30);
         if (column == 0) label(28, 55);
     }
-    if (JArray::getShort(layoutElement(kPanel, 34), 6) != 0) paintLayoutSprite(g, kPanel, 34, 0, 0, false);
+    if (ShortArray* e = layoutElement(kPanel, 34); !isNull(e) && JArray::getShort(e, 6) != 0)
+        paintLayoutSprite(g, kPanel, 34, 0, 0, false);
     label(17, 57);
     if (layouts.s_upgradeMode == 2) paintSoftKeys(g);
 }

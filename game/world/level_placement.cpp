@@ -187,7 +187,10 @@ Game::LevelOutline Game::levelOutline(int32_t level) {
     outline.known = GameBase::statics.packOffsetCount > 0;
     ByteArray* records = level >= 0 ? readPackEntry(level + kObjectRecordsEntry) : nullptr;
     ByteArray* header = isNull(records) ? nullptr : level_placement::headerOf(records);
-    outline.held = !isNull(records);
+    // A level whose records entry the pack lists is held even where the entry is damaged: loading
+    // it says so and stops, while the saved game that names it is kept.
+    const int32_t entry = level + kObjectRecordsEntry;
+    outline.held = level >= 0 && entry < GameBase::statics.packOffsetCount - 1;
     if (!isNull(header)) {
         outline.playMode = JArray::getByte(header, 3);
         // Map layer 0 is the first of the load script's tile-map command (header byte 1): its

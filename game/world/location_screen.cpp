@@ -10,6 +10,7 @@
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 
 namespace {
 
@@ -64,7 +65,15 @@ void Game::enterLocationScreen() {
         writeSettingsRecord();
     }
     if (location(t.s_mapLocation) == nullptr) {
-        mrc_log("Game::enterLocationScreen: no location %d of %d: the first is shown", t.s_mapLocation, count());
+        const std::string entry = definitionsEntry(kLocationSet);
+        // Each location names the level it leads to: without one the map leads nowhere.
+        if (location(0) == nullptr) {
+            mrc::stopOnDataFault("Game::enterLocationScreen", entry, "no location %d of %d: the map leads to no level",
+                                 t.s_mapLocation, count());
+            return;
+        }
+        mrc::reportDataFault("Game::enterLocationScreen", entry, "no location %d of %d: the first is shown",
+                             t.s_mapLocation, count());
         t.s_mapLocation = 0;
     }
 

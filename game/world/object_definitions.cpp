@@ -183,6 +183,11 @@ void Game::loadObjectDefinitions(int32_t first, int32_t last) {
     closePack();
 }
 
+std::string Game::definitionsEntry(int32_t set) {
+    String* pack = mrc::stringConstantOrNull(kDefinitionsPackText);
+    return isNull(pack) ? std::string() : mrc::packEntryName(set + kDefinitionsFirstEntry, pack->toUtf8());
+}
+
 void Game::loadAllLayouts() {
     LayoutStatics& l = layouts;
     l.s_layouts = mrc::newObjectArray(mrc::kClass_Object, kLayoutCount);

@@ -316,6 +316,23 @@ TEST_F(LayoutTest, AMissingSetIsSaidOnceNamingItsEntry) {
     EXPECT_EQ(Game::layoutElementCount(20), 0);
 }
 
+// The game names elements by number: one past those the set's entry holds is a line naming the
+// entry, the accessors answer as for no element, and no exception is left pending.
+TEST_F(LayoutTest, AnElementPastTheSetIsSaidNamingItsEntry) {
+    using Values = std::vector<int16_t>;
+    loadLayouts();
+    serveLayout20(formats::definitionSet({{0, 1, 2, Values{3, -1, 0, 1, 0, 0}}, {0, 1, 2, Values{3, -1, 0, 1, 0, 0}}}));
+    Game::loadLayout(20);
+    ASSERT_EQ(Game::layoutElementCount(20), 2);
+    host::LogCapture log;
+    EXPECT_FALSE(isNull(Game::layoutElement(20, 1))) << "the last element";
+    EXPECT_TRUE(isNull(Game::layoutElement(20, 2)));
+    Game::setElementFrame(20, 2, 1);
+    EXPECT_EQ(app()->getPendingException(), nullptr);
+    EXPECT_TRUE(log.contains("Game::layoutElement: entry 30 of /pk/defs: set 20 has no element 2"))
+        << testing::PrintToString(log.lines());
+}
+
 TEST_F(LayoutTest, AccessorsAnswerByKindAndPanel) {
     loadLayouts();
     install({{2, 0, 0, 0, 0, 3, 3}, {2, 0, 0, 0, 0, 1, 2}, {0, 0, 0, 9, 9}, {1, 0, 0, 11, 12}, {7, 0, 0, 13}});

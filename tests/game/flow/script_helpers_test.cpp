@@ -335,6 +335,20 @@ TEST_F(ScriptHelpersTest, ModulesAreMarkedByTypeForTheLoadingSlotOnly) {
     EXPECT_EQ(marked(used, 3), (std::vector<int32_t>{0, 1, 4, 5}));
 }
 
+// An object of a part the used table lacks (the sprite's entry gave fewer palettes) marks nothing
+// and leaves no exception; the last part in is marked.
+TEST_F(ScriptHelpersTest, AnObjectOfAPartTheTableLacksMarksNothing) {
+    ObjectArray* used = loadingSlot35(newSprite(twoFramesPerAnimation(8)));
+    ObjectArray* objects = list({
+        object(1, ObjectType::kLinkedPart, {{1, 5}, {9, 4}, {4, -1}, {5, 4}}),  // entry 4 of 4: none
+        object(2, ObjectType::kLinkedPart, {{1, 5}, {9, 3}, {4, -1}, {5, 4}}),  // entry 3: animation 4
+    });
+    Game::markObjectModules(used, objects, 35);
+    EXPECT_EQ(app()->getPendingException(), nullptr);
+    EXPECT_EQ(marked(used, 3), (std::vector<int32_t>{8, 9}));
+    for (int32_t entry : {0, 1, 2}) EXPECT_EQ(marked(used, entry), std::vector<int32_t>{}) << entry;
+}
+
 // A gauge pickup's modules follow its type record (animation element 3 and the next, in the part
 // of its palette, element 13), not the kind table of its attached part; one without a record
 // marks nothing.
