@@ -411,6 +411,7 @@ void ASprite::clinit() {
 
 void ASprite::setDataEntry(const std::string& entry) {
     std::snprintf(loadedFrom, sizeof loadedFrom, "%s", entry.c_str());
+    lackSaid = 0;
 }
 
 bool ASprite::load(ByteArray* data, int32_t offset) {
@@ -452,6 +453,7 @@ bool ASprite::load(ByteArray* data, int32_t offset) {
 
 void ASprite::unload() {
     loadedFrom[0] = '\0';
+    lackSaid = 0;
     moduleX = moduleY = moduleWidth = moduleHeight = nullptr;
     frameModuleCount = nullptr;
     frameFirstModule = nullptr;
@@ -714,9 +716,25 @@ void ASprite::freePixelBuffer() {
 
 // ---- look-ups ------------------------------------------------------------------------------------
 
-int32_t ASprite::getAnimLength(int32_t anim) { return Checked().ub(animFrameCount, anim); }
+// One line for the sprite: the game asks a sprite that lacks one part for it again every frame,
+// and for its other parts as well.
+void ASprite::sayLacking(const char* reader, const char* what, int32_t i, int32_t count, const char* instead) {
+    if (lackSaid) return;
+    lackSaid = 1;
+    mrc::reportDataFault(reader, loadedFrom, "%s %d of its %d: %s", what, i, count, instead);
+}
 
-int32_t ASprite::getFModuleCount(int32_t frame) { return Checked().ub(frameModuleCount, frame); }
+int32_t ASprite::getAnimLength(int32_t anim) {
+    return holds(animFrameCount, anim, "ASprite::getAnimLength", "animation", "length 0")
+               ? uint8_t(animFrameCount->elements()[anim])
+               : 0;
+}
+
+int32_t ASprite::getFModuleCount(int32_t frame) {
+    return holds(frameModuleCount, frame, "ASprite::getFModuleCount", "frame", "0 modules")
+               ? uint8_t(frameModuleCount->elements()[frame])
+               : 0;
+}
 
 int32_t ASprite::getAnimFrameId(int32_t anim, int32_t aframe) {
     AFrame a;
@@ -742,9 +760,8 @@ int32_t ASprite::getFrameDataShort(int32_t frame, int32_t i) {
 }
 
 int32_t ASprite::getItemCount(int32_t frame) {
-    Checked c;
-    int32_t first = c.s(frameFirstRect, frame);
-    if (!c.ok) return 0;
+    if (!holds(frameFirstRect, frame, "ASprite::getItemCount", "frame", "0 rectangles")) return 0;
+    int32_t first = frameFirstRect->elements()[frame];
     if (frame + 1 < frameFirstRect->length) return frameFirstRect->elements()[frame + 1] - first;
     return (isNull(frameRects) ? 0 : frameRects->length) - first;
 }
@@ -759,9 +776,11 @@ int32_t ASprite::getFlippedItemCountSafe(ASprite* sprite, int32_t anim, int32_t 
 }
 
 ByteArray* ASprite::getFrameRectRecord(int32_t frame, int32_t i) {
+    constexpr const char* kReader = "ASprite::getFrameRectRecord";
+    if (!holds(frameFirstRect, frame, kReader, "frame", "no rectangle")) return nullptr;
+    int32_t index = frameFirstRect->elements()[frame] + i;
+    if (!holds(frameRects, index, kReader, "rectangle record", "none")) return nullptr;
     Checked c;
-    int32_t index = c.s(frameFirstRect, frame) + i;
-    if (!c.ok) return nullptr;
     auto* record = static_cast<ByteArray*>(c.ref(frameRects, index));
     if (record) statics.lastRectRecord = record;
     return record;
@@ -769,10 +788,13 @@ ByteArray* ASprite::getFrameRectRecord(int32_t frame, int32_t i) {
 
 int32_t ASprite::getAnimFrame(int32_t anim, int32_t percent) {
     if (percent == 0) return 0;
+    constexpr const char* kReader = "ASprite::getAnimFrame";
+    if (!holds(animFrameCount, anim, kReader, "animation", "frame 0") ||
+        !holds(animFirstFrame, anim, kReader, "animation", "frame 0"))
+        return 0;
     Checked c;
-    int32_t frames = c.ub(animFrameCount, anim);
-    int32_t first = c.s(animFirstFrame, anim);
-    if (!c.ok) return 0;
+    int32_t frames = uint8_t(animFrameCount->elements()[anim]);
+    int32_t first = animFirstFrame->elements()[anim];
     if (percent == 100) return std::max(frames - 1, 0);
     if (frames < 2) return 0;
     int32_t total = 0;

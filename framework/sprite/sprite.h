@@ -245,9 +245,21 @@ public:
     ByteArray* moduleKind;
     IntArray* moduleColor;
     uint8_t tileMode;  // a whole tile layer of this sprite is painted as the animated-tile layer
+    uint8_t lackSaid;  // a part asked of the sprite that its tables lack has been said (holds())
     char loadedFrom[40];  // dataEntry(); the collector frees no C++ members, so no std::string
 
 private:
+    // Whether `table` holds index i, the part an accessor was asked for. A sprite whose data left
+    // the part out (a zero-filled entry has no tables) says so once, naming its entry: "<reader>:
+    // <entry>: <what> <i> of its <count>: <instead>", and the accessor does nothing.
+    bool holds(JArray* table, int32_t i, const char* reader, const char* what, const char* instead) {
+        if (i >= 0 && i < lengthOf(table)) [[likely]]
+            return true;
+        sayLacking(reader, what, i, lengthOf(table), instead);
+        return false;
+    }
+    [[gnu::cold, gnu::noinline]] void sayLacking(const char* reader, const char* what, int32_t i, int32_t count,
+                                                 const char* instead);
     // An animation frame's record: the full frame index, its flags and offsets.
     struct AFrame {
         int32_t frame = 0, flags = 0, offsetX = 0, offsetY = 0;

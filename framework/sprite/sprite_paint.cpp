@@ -42,10 +42,12 @@ constexpr int32_t kEffectGrey = 0x1000;
 }  // namespace
 
 bool ASprite::readAFrame(int32_t anim, int32_t aframe, AFrame& out) {
+    constexpr const char* kReader = "ASprite::readAFrame";
+    if (!holds(animFirstFrame, anim, kReader, "animation", "none read")) return false;
+    int32_t i = animFirstFrame->elements()[anim] + aframe;
+    if (!holds(aframeFlags, i, kReader, "animation frame record", "none read")) return false;
     Checked c = paintChecked();
-    int32_t i = c.s(animFirstFrame, anim) + aframe;
-    if (!c.ok) return false;
-    out.flags = c.b(aframeFlags, i);
+    out.flags = aframeFlags->elements()[i];
     out.frame = c.ub(aframeFrame, i) | (out.flags & 0xC0) << 2;
     out.offsetX = c.s(aframeOffsetX, i);
     out.offsetY = c.s(aframeOffsetY, i);
@@ -69,9 +71,9 @@ void ASprite::paintAFrameWithGraphics(Graphics* g, int32_t anim, int32_t aframe,
 
 void ASprite::paintFrame(int32_t frame, int32_t x, int32_t y, int32_t flags) {
     PaintScope paint;
-    Checked c = paintChecked();
-    int32_t count = c.ub(frameModuleCount, frame);
-    if (!c.ok || count == 0) return;
+    if (!holds(frameModuleCount, frame, "ASprite::paintFrame", "frame", "not painted")) return;
+    int32_t count = uint8_t(frameModuleCount->elements()[frame]);
+    if (count == 0) return;
     // A frame inside itself would repeat its fan-out at every level up to the depth limit.
     int32_t* path = statics.nestingPath;
     if (std::find(path, path + statics.nesting, frame) != path + statics.nesting) {
@@ -174,8 +176,10 @@ void ASprite::drawModule(int32_t module, int32_t x, int32_t y, int32_t flags) {
     Checked c = paintChecked();
     if (currentMapping >= 0) {
         if (auto* map = static_cast<ShortArray*>(slotOrNull(moduleMappings, currentMapping))) module = c.s(map, module);
+        if (!c.ok) return;
     }
-    int32_t w = c.s(moduleWidth, module) & 0xFF, h = c.s(moduleHeight, module) & 0xFF;
+    if (!holds(moduleWidth, module, "ASprite::drawModule", "module", "not painted")) return;
+    int32_t w = moduleWidth->elements()[module] & 0xFF, h = c.s(moduleHeight, module) & 0xFF;
     if (!c.ok || w < 1 || h < 1) return;
     bool rotated = (flags & kRotate90) != 0;
 

@@ -420,10 +420,112 @@ TEST_F(SpriteLoading, LookUps) {
     EXPECT_EQ(s->getFrameRectRecord(0, 1), s->frameRects->elements()[1]);
     EXPECT_EQ(ASprite::statics.lastRectRecord, s->frameRects->elements()[1]);
 
-    // An index outside a table: the Java exception, no value.
-    EXPECT_EQ(s->getAnimLength(5), 0);
-    EXPECT_TRUE(pending(mrc::kClass_java_lang_ArrayIndexOutOfBoundsException));
-    app()->clearPendingException();
+}
+
+// A part the tables do not hold (a zero-filled entry holds no tables at all): one line for the
+// sprite naming its entry, the accessor's empty answer, no exception and no null met.
+TEST_F(SpriteLoading, PartsTheTablesLackAreSaidOnceForTheSprite) {
+    const auto zeroFilled = [] { return std::vector<uint8_t>(48, 0); };
+    const auto withParts = [] { return formats::spriteFile(sample()); };
+    const auto measuredWidth = [](ASprite* s, int32_t frame) {
+        IntArray* out = om()->newIntArray(4);
+        GameBase::getFrameRect(s, out, frame, 0, 0, 0);
+        return std::max(out->elements()[2] - out->elements()[0], 0);
+    };
+    const std::string at = ": entry 5 of /pack05: ";
+    const struct {
+        const char* what;
+        std::function<std::vector<uint8_t>()> data;
+        std::function<int32_t(ASprite*)> ask;
+        int32_t answer;
+        std::string said;  // on standard error
+    } cases[] = {
+        {"no frames: paint frame 0", zeroFilled, [&](ASprite* s) { return measuredWidth(s, 0); }, 0,
+         "ASprite::paintFrame" + at + "frame 0 of its 0: not painted\n"},
+        {"no frames: modules of frame 0", zeroFilled, [](ASprite* s) { return s->getFModuleCount(0); }, 0,
+         "ASprite::getFModuleCount" + at + "frame 0 of its 0: 0 modules\n"},
+        {"no frames: rectangles of frame 0", zeroFilled, [](ASprite* s) { return s->getItemCount(0); }, 0,
+         "ASprite::getItemCount" + at + "frame 0 of its 0: 0 rectangles\n"},
+        {"no frames: rectangle 0 of frame 0", zeroFilled,
+         [](ASprite* s) { return int32_t(s->getFrameRectRecord(0, 0) != nullptr); }, 0,
+         "ASprite::getFrameRectRecord" + at + "frame 0 of its 0: no rectangle\n"},
+        {"no modules: module 0", zeroFilled,
+         [](ASprite* s) {
+             IntArray* out = om()->newIntArray(4);
+             s->getModuleBounds(out, 0, 0, 0, 0);
+             return std::max(out->elements()[2] - out->elements()[0], 0);
+         },
+         0, "ASprite::drawModule" + at + "module 0 of its 0: not painted\n"},
+        {"no animations: length of 0", zeroFilled, [](ASprite* s) { return s->getAnimLength(0); }, 0,
+         "ASprite::getAnimLength" + at + "animation 0 of its 0: length 0\n"},
+        {"no animations: frame of 0 at 50%", zeroFilled, [](ASprite* s) { return s->getAnimFrame(0, 50); }, 0,
+         "ASprite::getAnimFrame" + at + "animation 0 of its 0: frame 0\n"},
+        {"no animations: paint anim 0", zeroFilled,
+         [](ASprite* s) {
+             IntArray* out = om()->newIntArray(4);
+             s->getAFrameBounds(out, 0, 0, 0, 0, 0);
+             return std::max(out->elements()[2] - out->elements()[0], 0);
+         },
+         0, "ASprite::readAFrame" + at + "animation 0 of its 0: none read\n"},
+        {"asked again and for more: one line",
+         zeroFilled,
+         [](ASprite* s) { return s->getAnimLength(0) + s->getAnimLength(0) + s->getItemCount(3) + s->getAnimFrameId(1, 0); },
+         0, "ASprite::getAnimLength" + at + "animation 0 of its 0: length 0\n"},
+        {"the last frame", withParts, [&](ASprite* s) { return measuredWidth(s, 1); }, 5, ""},
+        {"the first frame out", withParts, [&](ASprite* s) { return measuredWidth(s, 2); }, 0,
+         "ASprite::paintFrame" + at + "frame 2 of its 2: not painted\n"},
+        {"modules of the last frame", withParts, [](ASprite* s) { return s->getFModuleCount(1); }, 1, ""},
+        {"modules of the first frame out", withParts, [](ASprite* s) { return s->getFModuleCount(2); }, 0,
+         "ASprite::getFModuleCount" + at + "frame 2 of its 2: 0 modules\n"},
+        {"rectangles of the last frame", withParts, [](ASprite* s) { return s->getItemCount(1); }, 1, ""},
+        {"rectangles of the first frame out", withParts, [](ASprite* s) { return s->getItemCount(2); }, 0,
+         "ASprite::getItemCount" + at + "frame 2 of its 2: 0 rectangles\n"},
+        {"the last rectangle", withParts,
+         [](ASprite* s) { return int32_t(s->getFrameRectRecord(1, 0) != nullptr); }, 1, ""},
+        {"the first rectangle out", withParts,
+         [](ASprite* s) { return int32_t(s->getFrameRectRecord(1, 1) != nullptr); }, 0,
+         "ASprite::getFrameRectRecord" + at + "rectangle record 3 of its 3: none\n"},
+        {"the last module", withParts,
+         [](ASprite* s) {
+             IntArray* out = om()->newIntArray(4);
+             s->getModuleBounds(out, 3, 0, 0, 0);
+             return out->elements()[2] - out->elements()[0];
+         },
+         7, ""},
+        {"the first module out", withParts,
+         [](ASprite* s) {
+             IntArray* out = om()->newIntArray(4);
+             s->getModuleBounds(out, 4, 0, 0, 0);
+             return std::max(out->elements()[2] - out->elements()[0], 0);
+         },
+         0, "ASprite::drawModule" + at + "module 4 of its 4: not painted\n"},
+        {"length of the last animation", withParts, [](ASprite* s) { return s->getAnimLength(1); }, 1, ""},
+        {"length of the first animation out", withParts, [](ASprite* s) { return s->getAnimLength(2); }, 0,
+         "ASprite::getAnimLength" + at + "animation 2 of its 2: length 0\n"},
+        {"frame of the last animation at 100%", withParts, [](ASprite* s) { return s->getAnimFrame(0, 100); }, 1, ""},
+        {"frame of the first animation out", withParts, [](ASprite* s) { return s->getAnimFrame(2, 100); }, 0,
+         "ASprite::getAnimFrame" + at + "animation 2 of its 2: frame 0\n"},
+        {"the last animation frame", withParts, [](ASprite* s) { return s->getAnimFrameId(1, 0); }, 1, ""},
+        {"the first animation frame out", withParts, [](ASprite* s) { return s->getAnimFrameId(1, 1); }, 0,
+         "ASprite::readAFrame" + at + "animation frame record 3 of its 3: none read\n"},
+        {"the first animation out", withParts, [](ASprite* s) { return s->getAnimFrameId(2, 0); }, 0,
+         "ASprite::readAFrame" + at + "animation 2 of its 2: none read\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mrc::forgetDataFaults();
+        ASprite* s = mrc::newObject<ASprite>();
+        {
+            const mrc::DataEntryScope reading("entry 5 of /pack05");
+            ASSERT_TRUE(s->load(bytes(c.data()), 0));
+        }
+        host::LogCapture echoed(/*echo=*/true);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(c.ask(s), c.answer);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+        EXPECT_EQ(app()->getPendingException(), nullptr);
+        EXPECT_FALSE(echoed.contains("NullPointer"));
+    }
 }
 
 TEST_F(SpriteLoading, AnimationFrameAtAPercentOfTheDuration) {

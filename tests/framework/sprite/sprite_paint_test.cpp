@@ -440,16 +440,19 @@ TEST_F(SpritePainting, AModuleOutsideTheTablesRaisesOncePerPaint) {
 TEST_F(SpritePainting, BadIndicesDrawNothing) {
     ASprite* s = newSprite(paintSprite());
     Image* target = screen(10, 10);
+    // A frame, an animation frame or a module the sprite lacks is a data fault (one line for the
+    // sprite); a frame module past its frame's table raises.
     for (auto paint : std::initializer_list<void (*)(ASprite*)>{
              [](ASprite* s) { s->paintFrame(9, 0, 0, 0); },
              [](ASprite* s) { s->paintAFrame(0, 5, 0, 0, 0); },
-             [](ASprite* s) { s->paintFModule(0, 40, 0, 0, 0); },
              [](ASprite* s) { s->drawModule(-1, 0, 0, 0); },
          }) {
         paint(s);
-        EXPECT_TRUE(pending(mrc::kClass_java_lang_ArrayIndexOutOfBoundsException));
-        app()->clearPendingException();
+        EXPECT_EQ(app()->getPendingException(), nullptr);
     }
+    s->paintFModule(0, 40, 0, 0, 0);
+    EXPECT_TRUE(pending(mrc::kClass_java_lang_ArrayIndexOutOfBoundsException));
+    app()->clearPendingException();
     EXPECT_EQ(inkBox(target, kBackground), (std::array<int32_t, 4>{0, 0, 0, 0}));
     ASprite::setGraphics(nullptr);
     log.clear();
