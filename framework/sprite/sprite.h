@@ -2,10 +2,12 @@
 // palettes and the packed pixels of the image modules), its per-palette module caches, and the
 // painter that draws or measures its parts into one current Graphics.
 //
-// Tables are arrays of the managed heap owned by the sprite. Painting and the table look-ups use
-// checked access: an index outside a table raises ArrayIndexOutOfBoundsException as the pending
-// exception and skips the access; a missing table is reported ("NullPointer"). Loading, decoding
-// and caching check their input instead and trace what they refuse.
+// Tables are arrays of the managed heap owned by the sprite. A frame, animation, module or
+// rectangle asked for that the tables do not hold is a data fault, said once for the sprite with
+// its entry (holds()). Other table reads of painting and the look-ups are checked: an index outside
+// a table raises ArrayIndexOutOfBoundsException as the pending exception and skips the access; a
+// missing table is reported ("NullPointer"). Loading, decoding and caching check their input
+// instead and trace what they refuse.
 #pragma once
 
 #include <cstdint>

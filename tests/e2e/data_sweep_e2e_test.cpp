@@ -604,38 +604,20 @@ bool edgeOfEveryRun(const SweepCase& c) {
 // leaves them out, so that it judges every other case it draws; scripts/sweep-data runs them with
 // the rest and reports each. A case mended leaves this list in the same commit.
 const std::set<std::string> kOpenCases = {
-    "barracks/pack05#10/zero",
     "barracks/pack09#9/count+1",
     "barracks/pack09#9/cut-kept",
     "barracks/pack17#10/zero",
-    "barracks/pack18#6/zero",
-    "barracks/pack18#8/zero",
     "cliffs/pack09#0/empty",
     "cliffs/pack09#0/zero",
-    "courtyard/pack01#1/zero",
     "courtyard/pack02#2/rand@modules",
-    "courtyard/pack03#0/fmodules=0",
-    "courtyard/pack03#0/zero",
     "courtyard/pack04#10/zero",
     "courtyard/pack06#0/empty",
     "courtyard/pack06#0/zero",
-    "courtyard/pack08#0/zero",
     "courtyard/pack09/count=ff",
     "courtyard/pack17#2/zero",
     "courtyard/pack21#1/empty-kept",
-    "courtyard/pack21#1/zero",
-    "courtyard/pack21#2/zero",
-    "courtyard/pack26#2/zero",
-    "courtyard/pack26#5/zero",
     "death/pack17#2/zero",
-    "exit/pack05#6/zero",
     "exit/pack17#2/zero",
-    "gameend/pack05#12/zero",
-    "gameend/pack05#18/zero",
-    "gameend/pack05#19/zero",
-    "lair/pack05#12/zero",
-    "lair/pack05#18/zero",
-    "lair/pack05#19/zero",
 };
 
 // CI's share: the edges of every run; in each kind class (rand@start ... last+1:module, pack:flag=1 ..., index:drop ...), the
