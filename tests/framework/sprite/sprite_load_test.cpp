@@ -432,6 +432,11 @@ TEST_F(SpriteLoading, PartsTheTablesLackAreSaidOnceForTheSprite) {
         GameBase::getFrameRect(s, out, frame, 0, 0, 0);
         return std::max(out->elements()[2] - out->elements()[0], 0);
     };
+    const auto moduleWidth = [](ASprite* s, int32_t module) {
+        IntArray* out = om()->newIntArray(4);
+        s->getModuleBounds(out, module, 0, 0, 0);
+        return std::max(out->elements()[2] - out->elements()[0], 0);
+    };
     const std::string at = ": entry 5 of /pack05: ";
     const struct {
         const char* what;
@@ -449,13 +454,8 @@ TEST_F(SpriteLoading, PartsTheTablesLackAreSaidOnceForTheSprite) {
         {"no frames: rectangle 0 of frame 0", zeroFilled,
          [](ASprite* s) { return int32_t(s->getFrameRectRecord(0, 0) != nullptr); }, 0,
          "ASprite::getFrameRectRecord" + at + "frame 0 of its 0: no rectangle\n"},
-        {"no modules: module 0", zeroFilled,
-         [](ASprite* s) {
-             IntArray* out = om()->newIntArray(4);
-             s->getModuleBounds(out, 0, 0, 0, 0);
-             return std::max(out->elements()[2] - out->elements()[0], 0);
-         },
-         0, "ASprite::drawModule" + at + "module 0 of its 0: not painted\n"},
+        {"no modules: module 0", zeroFilled, [&](ASprite* s) { return moduleWidth(s, 0); }, 0,
+         "ASprite::drawModule" + at + "module 0 of its 0: not painted\n"},
         {"no animations: length of 0", zeroFilled, [](ASprite* s) { return s->getAnimLength(0); }, 0,
          "ASprite::getAnimLength" + at + "animation 0 of its 0: length 0\n"},
         {"no animations: frame of 0 at 50%", zeroFilled, [](ASprite* s) { return s->getAnimFrame(0, 50); }, 0,
@@ -469,7 +469,9 @@ TEST_F(SpriteLoading, PartsTheTablesLackAreSaidOnceForTheSprite) {
          0, "ASprite::readAFrame" + at + "animation 0 of its 0: none read\n"},
         {"asked again and for more: one line",
          zeroFilled,
-         [](ASprite* s) { return s->getAnimLength(0) + s->getAnimLength(0) + s->getItemCount(3) + s->getAnimFrameId(1, 0); },
+         [](ASprite* s) {
+             return s->getAnimLength(0) + s->getAnimLength(0) + s->getItemCount(3) + s->getAnimFrameId(1, 0);
+         },
          0, "ASprite::getAnimLength" + at + "animation 0 of its 0: length 0\n"},
         {"the last frame", withParts, [&](ASprite* s) { return measuredWidth(s, 1); }, 5, ""},
         {"the first frame out", withParts, [&](ASprite* s) { return measuredWidth(s, 2); }, 0,
@@ -485,20 +487,9 @@ TEST_F(SpriteLoading, PartsTheTablesLackAreSaidOnceForTheSprite) {
         {"the first rectangle out", withParts,
          [](ASprite* s) { return int32_t(s->getFrameRectRecord(1, 1) != nullptr); }, 0,
          "ASprite::getFrameRectRecord" + at + "rectangle record 3 of its 3: none\n"},
-        {"the last module", withParts,
-         [](ASprite* s) {
-             IntArray* out = om()->newIntArray(4);
-             s->getModuleBounds(out, 3, 0, 0, 0);
-             return out->elements()[2] - out->elements()[0];
-         },
-         7, ""},
-        {"the first module out", withParts,
-         [](ASprite* s) {
-             IntArray* out = om()->newIntArray(4);
-             s->getModuleBounds(out, 4, 0, 0, 0);
-             return std::max(out->elements()[2] - out->elements()[0], 0);
-         },
-         0, "ASprite::drawModule" + at + "module 4 of its 4: not painted\n"},
+        {"the last module", withParts, [&](ASprite* s) { return moduleWidth(s, 3); }, 7, ""},
+        {"the first module out", withParts, [&](ASprite* s) { return moduleWidth(s, 4); }, 0,
+         "ASprite::drawModule" + at + "module 4 of its 4: not painted\n"},
         {"length of the last animation", withParts, [](ASprite* s) { return s->getAnimLength(1); }, 1, ""},
         {"length of the first animation out", withParts, [](ASprite* s) { return s->getAnimLength(2); }, 0,
          "ASprite::getAnimLength" + at + "animation 2 of its 2: length 0\n"},
