@@ -1310,6 +1310,8 @@ public:
     static std::string levelRecordsEntry();
     // The entry that holds the level's object records, read or not ("entry 7 of /pack09" for level 0).
     static std::string levelRecordsEntryOf(int32_t level);
+    // The level pack's entry of its tagged records, which hold the level's event scripts.
+    static std::string levelScriptsEntry();
     // What a saved game's check needs of a level before it is placed: whether the data holds
     // its object records, the play mode of its view (-1) and its map's size in pixels (0) when
     // the data says. Any pack open before is open again after, at its first entry.

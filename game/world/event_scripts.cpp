@@ -1,6 +1,8 @@
 // The event-script interpreter: a script's commands run one after another until a blocking
 // command, on which the game waits in sub-state 1 of state 7 and the wait step polls it once a
 // frame; scripts call scripts (ten frames), jump on comparisons and end with an end action.
+#include <string>
+
 #include "game/flow/game.h"
 #include "game/flow/layout_statics.h"
 #include "game/world/event_script_ops.h"
@@ -26,10 +28,13 @@ bool Game::isEventScript(int32_t n) {
     const LayoutStatics& l = layouts;
     const bool known = !isNull(l.s_scriptOffsets) && !isNull(l.s_scriptCommandCounts) && n >= 0 &&
                        n < l.s_scriptOffsets->length && n < l.s_scriptCommandCounts->length;
-    // Once per run and script, naming the entry the asking reader reads (a level's records).
-    if (!known)
-        mrc::reportDataFault("Game::isEventScript", mrc::currentDataEntry(), "event script %d does not exist: nothing runs",
-                             n);
+    // Once per run and script, naming the entry the asking reader reads (a level's records), else
+    // the one the scripts were read from.
+    if (!known) {
+        const std::string reading = mrc::currentDataEntry();
+        mrc::reportDataFault("Game::isEventScript", reading.empty() ? levelScriptsEntry() : reading,
+                             "event script %d does not exist: nothing runs", n);
+    }
     return known;
 }
 

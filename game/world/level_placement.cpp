@@ -38,6 +38,7 @@ using namespace level_placement;
 namespace {
 
 constexpr int32_t kLevelPackText = 422;
+constexpr int32_t kTaggedRecordsEntry = 0;  // the level pack's tagged records: event scripts, key tables
 constexpr int32_t kObjectRecordsEntry = 7;  // + level
 constexpr int32_t kMapPack = 17;
 constexpr int32_t kMessageRow = 6, kZoneRow = 6;  // as the level records write their rows
@@ -159,10 +160,21 @@ std::string Game::levelRecordsEntry() {
     return n < kObjectRecordsEntry ? std::string() : levelRecordsEntryOf(n - kObjectRecordsEntry);
 }
 
-std::string Game::levelRecordsEntryOf(int32_t level) {
+namespace {
+
+std::string levelPackEntry(int32_t entry) {
     String* pack = mrc::stringConstantOrNull(kLevelPackText);
-    return level < 0 || isNull(pack) ? std::string() : mrc::packEntryName(level + kObjectRecordsEntry, pack->toUtf8());
+    const std::string name = isNull(pack) ? std::string() : pack->toUtf8();
+    return entry < 0 || name.empty() ? std::string() : mrc::packEntryName(entry, name);
 }
+
+}  // namespace
+
+std::string Game::levelRecordsEntryOf(int32_t level) {
+    return level < 0 ? std::string() : levelPackEntry(level + kObjectRecordsEntry);
+}
+
+std::string Game::levelScriptsEntry() { return levelPackEntry(kTaggedRecordsEntry); }
 
 void Game::updateLevelLoad() {
     if (host::traceStates())
@@ -235,7 +247,7 @@ void Game::placeLevelObjects(int32_t level) {
 
     // 1. The level pack: its tables and scene streams, then the level's records.
     loadResourceFile(mrc::stringConstant(kLevelPackText));
-    ByteArray* tagged = readPackEntry(0);
+    ByteArray* tagged = readPackEntry(kTaggedRecordsEntry);
     const std::string taggedEntry = mrc::currentDataEntry();
     buildGrid();
     parsePaintEntries(readPackEntry(2));
