@@ -89,6 +89,9 @@ public:
         bool paintFaulted;            // a table read of this paint has raised: later ones stay quiet
         bool paintNestingTraced;      // this paint has traced a frame that contains itself or nests too deep
         int32_t paintSteps;           // frame modules this paint has visited
+        // The entry of the sprite whose module the pixel effects work on, which their lines name;
+        // "" outside a module's effects.
+        const char* effectEntry;
         MRC_REF_FIELDS(&Statics::sharedPixelBuffer, &Statics::effectPixelBuffer, &Statics::transformTable,
                        &Statics::currentGraphics, &Statics::sharedRect, &Statics::lastRectRecord);
     };

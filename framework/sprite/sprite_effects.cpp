@@ -43,6 +43,16 @@ const int32_t* setAside(const int32_t* pixels, int64_t count) {
     return aside.data();
 }
 
+// Asked for every frame the effect shows: the first said, naming the module's sprite when a
+// sprite's module asked (ASprite::statics.effectEntry), and the damage it follows from.
+void sayDoesNotFit(const char* name, const std::string& pixels, IntArray* out) {
+    const std::string kind = std::string("Game::") + name;
+    const char* entry = ASprite::statics.effectEntry;
+    const std::string of = entry && *entry ? std::string(entry) + ": " : std::string();
+    mrc::sayOncePerRun(kind, kind + ": " + of + pixels + " pixels do not fit the effect buffer of " +
+                                 std::to_string(out->length));
+}
+
 // Pixel counts an effect may touch: w × h, which must fit the source (else the access fails as
 // in the translated code) and the effect buffer (else the result cannot be held; traced).
 bool effectFits(const char* name, IntArray* src, int64_t n, IntArray* out) {
@@ -55,10 +65,7 @@ bool effectFits(const char* name, IntArray* src, int64_t n, IntArray* out) {
         return false;
     }
     if (n > out->length) {
-        // Asked for every frame the effect shows: the first said, naming the damage it follows from.
-        const std::string kind = std::string("Game::") + name;
-        mrc::sayOncePerRun(kind, kind + ": " + std::to_string(n) + " pixels do not fit the effect buffer of " +
-                                     std::to_string(out->length));
+        sayDoesNotFit(name, std::to_string(n), out);
         return false;
     }
     return true;
@@ -136,9 +143,7 @@ IntArray* GameBase::scalePixels(IntArray* src, int32_t w, int32_t h) {
     }
     // Each side first: the product of two sides far beyond the buffer would overflow.
     if (w2 > out->length || h2 > out->length || w2 * h2 > out->length) {
-        mrc::sayOncePerRun("Game::scalePixels", "Game::scalePixels: " + std::to_string(w2) + "x" + std::to_string(h2) +
-                                                     " pixels do not fit the effect buffer of " +
-                                                     std::to_string(out->length));
+        sayDoesNotFit("scalePixels", std::to_string(w2) + "x" + std::to_string(h2), out);
         return nullptr;
     }
     int64_t length = src->length;

@@ -39,6 +39,16 @@ constexpr int32_t kEffectBlendMultiply = 0x0020;
 constexpr int32_t kEffectParticles = 0x0800;
 constexpr int32_t kEffectGrey = 0x1000;
 
+// Names the module's sprite to the effects run on it: an effect a module cannot fit is the
+// sprite's data, which the effects alone cannot name.
+class EffectsOf {
+public:
+    explicit EffectsOf(const ASprite& sprite) { ASprite::statics.effectEntry = sprite.dataEntry(); }
+    ~EffectsOf() { ASprite::statics.effectEntry = ""; }
+    EffectsOf(const EffectsOf&) = delete;
+    EffectsOf& operator=(const EffectsOf&) = delete;
+};
+
 }  // namespace
 
 bool ASprite::readAFrame(int32_t anim, int32_t aframe, AFrame& out) {
@@ -218,6 +228,7 @@ void ASprite::drawModule(int32_t module, int32_t x, int32_t y, int32_t flags) {
     }
 
     int32_t p = currentPalette, mode = currentCacheMode();
+    EffectsOf effectsOfThis(*this);
     Image* image = nullptr;
     IntArray* pixels = nullptr;
     if (mode & kCacheImages) {

@@ -138,6 +138,32 @@ TEST_F(SpriteEffects, AnEffectThatCannotHoldItsResultIsSaidOnceNamingTheDamage) 
                         ", after entry 2 of /pack02 was found damaged\n");
 }
 
+// A module of valid size that an effect makes too big is its sprite's data: the line names the
+// sprite's entry, and only while that sprite's module is being painted.
+TEST_F(SpriteEffects, AModuleTooBigForItsEffectNamesItsSprite) {
+    SpriteData d;
+    d.modules = {{ModuleKind::Image, 2, 2, 0, 0, 0, {1, 2, 3, 0}, std::nullopt}};
+    d.frames = {{{{0, 0, 0, 0}}, {}, std::nullopt}};
+    d.palettes = {{0xFFFF00FF, 0xFF800000, 0xFF400000, 0xFF200000}};
+    ASprite* s = newSprite(d);
+    s->setDataEntry("entry 2 of /pack02");
+    s->buildModuleCache(0, 0, -1, -1, -1, ASprite::kCachePixels);
+    Image* target = Image::createBlankImage(8, 8);
+    ASprite::setGraphics(target->getGraphics());
+    GameBase::statics.paintEffectFlags = 0x0001;
+    setEffectParam(0, 0, 20000);  // 400 × 400
+    mrc::forgetDataFaults();
+    host::LogCapture echo(/*echo=*/true);
+    ::testing::internal::CaptureStderr();
+    s->drawModule(0, 0, 0, 0);
+    EXPECT_EQ(GameBase::applyAlphaToPixels(pixels(Pixels(400 * 400, 1)), 400, 400), nullptr) << "no sprite's module";
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::string buffer = std::to_string(ASprite::statics.effectPixelBuffer->length);
+    EXPECT_EQ(said, "Game::scalePixels: entry 2 of /pack02: 400x400 pixels do not fit the effect buffer of " + buffer +
+                        "\nGame::applyAlphaToPixels: 160000 pixels do not fit the effect buffer of " + buffer + "\n");
+    EXPECT_EQ(pixelsOf(target), std::vector<uint16_t>(64, 0)) << "nothing of the module drawn";
+}
+
 TEST_F(SpriteEffects, EffectsThatCannotHoldTheirResult) {
     setEffectParam(0, 0, 300);
     log.clear();
