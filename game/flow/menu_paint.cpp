@@ -13,6 +13,7 @@
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 
 namespace {
 constexpr int32_t kClipLift = 2;  // labels may reach 2 px above their box
@@ -98,6 +99,7 @@ void glowAround(int32_t layout, int32_t element) {
     r->elements()[1] = y;
     r->elements()[2] = x + JArray::getShort(e, 3);
     r->elements()[3] = y + JArray::getShort(e, 4);
+    mrc::DataEntryScope placedBy(Game::definitionsEntry(layout));
     Game::captureGlowFromRect();
 }
 

@@ -15,6 +15,7 @@
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/runtime_access.h"
 
 using Image = javax_microedition_lcdui_Image;
@@ -253,6 +254,16 @@ void Game::captureGlowRegion(int32_t x, int32_t y, int32_t w, int32_t h) {
     std::fill_n(buffer->elements(), 3 * offset, 0);
     Image* picture = stateStatics.s_bufferImage;
     if (isNull(picture)) return;
+    // The region comes from data (the label's place in its layout set, which the caller names as
+    // the entry being read): one reaching outside the picture is that data's damage.
+    if (s.s_glowX < 0 || s.s_glowY < 0 || int64_t(s.s_glowX) + s.s_glowWidth > picture->width ||
+        int64_t(s.s_glowY) + s.s_glowHeight > picture->height) {
+        mrc::reportDataFault("Game::captureGlowRegion", mrc::currentDataEntry(),
+                             "a glow at %d, %d of %d x %d reaches outside the screen: not shown", s.s_glowX,
+                             s.s_glowY, s.s_glowWidth, s.s_glowHeight);
+        s.s_glowMode = 2;
+        return;
+    }
     picture->getRGB(buffer, s.s_glowSourceOffset, s.s_glowWidth, s.s_glowX, s.s_glowY, s.s_glowWidth,
                     s.s_glowHeight);
 }

@@ -607,7 +607,6 @@ const std::set<std::string> kOpenCases = {
     "barracks/pack09#9/count+1",
     "barracks/pack09#9/cut-kept",
     "barracks/pack17#10/zero",
-    "courtyard/pack04#10/zero",
     "courtyard/pack06#0/empty",
     "courtyard/pack06#0/zero",
     "courtyard/pack17#2/zero",

@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <tuple>
 #include <vector>
 
 #include "framework/core/directions.h"
+#include "host/core/log_sinks.h"
+#include "runtime/core/data_faults.h"
 #include "game/flow/object_list_statics.h"
 #include "game/flow/paint_statics.h"
 #include "game/flow/state_statics.h"
@@ -162,6 +165,35 @@ TEST_F(PaintEffects, GlowTooLargeForTheBufferIsRefusedAtCapture) {
     Game::glowFilter(small, 0, 64, 64, 64);
     EXPECT_EQ(captured->text(), "glow region too large\nglow region too large\n");
     EXPECT_EQ(small->elements()[0], 5);
+}
+
+// The region around a label, placed by its layout's data, must lie on the screen: the last place
+// in on each side captures, the first out is that data's damage, said naming it, and no glow.
+TEST_F(PaintEffects, AGlowReachingOutsideTheScreenIsTheLayoutsDamage) {
+    useEffectBuffer(49152);
+    Game::stateStatics.s_bufferImage = screen();
+    struct Case {
+        int32_t x, y;  // of a 10 x 10 label: the region is 15 wider and 2 taller on each side
+        bool on;
+    } cases[] = {
+        {15, 2, true}, {14, 2, false}, {15, 1, false}, {775, 468, true}, {776, 468, false}, {775, 469, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        mrc::forgetDataFaults();
+        host::LogCapture log;
+        int32_t* r = Game::paintStatics.s_glowRect->elements();
+        r[0] = c.x, r[1] = c.y, r[2] = c.x + 10, r[3] = c.y + 10;
+        Game::paintStatics.s_glowModeNext = 1;
+        {
+            mrc::DataEntryScope placedBy("entry 12 of /pack04");
+            Game::captureGlowFromRect();
+        }
+        EXPECT_EQ(Game::paintStatics.s_glowMode, c.on ? 1 : 2);
+        const std::string line = "Game::captureGlowRegion: entry 12 of /pack04: a glow at " + std::to_string(c.x - 15) +
+                                 ", " + std::to_string(c.y - 2) + " of 40 x 14 reaches outside the screen: not shown";
+        EXPECT_EQ(log.contains(line), !c.on) << (log.lines().empty() ? "" : log.lines()[0]);
+        EXPECT_FALSE(log.contains("getRGB"));
+    }
 }
 
 TEST_F(PaintEffects, GlowCapturesTheRegionAroundTheRectangleAndBrightensIt) {
