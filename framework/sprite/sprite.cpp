@@ -503,7 +503,12 @@ void sayNoPalette(const char* reader, const ASprite& sprite, int32_t palette) {
 
 void ASprite::applyModuleMapping(int32_t k, ByteArray* data) {
     if (isNull(data)) return;
-    if (isNull(moduleMappings) || k < 0 || k >= moduleMappings->length) {
+    // A sprite that did not load has no mapping slots: it lacks them, whatever mapping is applied.
+    if (isNull(moduleMappings)) {
+        sayLacking("ASprite::applyModuleMapping", "mapping slot", k, 0, "not applied");
+        return;
+    }
+    if (k < 0 || k >= moduleMappings->length) {
         mrc::reportDataFault("ASprite::applyModuleMapping", mappingEntry(loadedFrom), "no mapping slot %d", k);
         return;
     }
@@ -516,13 +521,16 @@ void ASprite::applyModuleMapping(int32_t k, ByteArray* data) {
     }
     const auto* bytes = reinterpret_cast<const uint8_t*>(data->elements());
     int16_t* map = mapping->elements();
-    int32_t ignored = 0;
+    int32_t ignored = 0, firstModule = 0;
     for (int32_t i = 0; i + 3 < data->length; i += 4) {
         int32_t module = bytes[i] | bytes[i + 1] << 8, replacement = bytes[i + 2] | bytes[i + 3] << 8;
         if (module < mapping->length && replacement < moduleCount) map[module] = static_cast<int16_t>(replacement);
-        else ++ignored;
+        else if (ignored++ == 0) firstModule = module;
     }
-    if (ignored)
+    // A sprite without modules lacks what every mapping names (zero-filled data): said once for it.
+    if (ignored && moduleCount == 0)
+        sayLacking("ASprite::applyModuleMapping", "module", firstModule, 0, "the mapping's pairs are left out");
+    else if (ignored)
         mrc::reportDataFault("ASprite::applyModuleMapping", mappingEntry(loadedFrom),
                              "%d pairs name modules beyond %d; they are left out", ignored, moduleCount);
 }

@@ -123,7 +123,8 @@ public:
     void setModuleMapping(int32_t k) { currentMapping = k; }
     int32_t getModuleMapping() const { return currentMapping; }
     // Sets mapping k (created as the identity first) from little-endian u16 pairs (module,
-    // replacement); pairs naming a module the sprite does not have are ignored.
+    // replacement); pairs naming a module the sprite does not have are ignored. A sprite without
+    // mapping slots or modules (it did not load, or its data was empty) says so once, as a lack.
     void applyModuleMapping(int32_t k, ByteArray* data);
     void removeModuleMapping(int32_t k);
     static bool hasModuleMapping(ASprite* sprite, int32_t k);

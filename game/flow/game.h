@@ -623,7 +623,8 @@ public:
     // of slots 10 and 11) are reset and dropped. Always: the item sprites are forgotten.
     static void releaseLevelSprites(bool all);
     // Sprites of slots (direct) or of resources from..to-1 take over the source sprite's data,
-    // its per-palette image cache made first, so that they draw from one copy.
+    // its per-palette image cache made first, so that they draw from one copy; their faults then
+    // name the source's entry.
     static void shareSpriteData(int32_t source, int32_t from, int32_t to, bool direct);
     static void freeSlotRecord(int32_t slot);
     static void setEntry(int32_t slot, int32_t dx, int32_t dy);

@@ -400,6 +400,9 @@ void Game::shareSpriteData(int32_t source, int32_t from, int32_t to, bool direct
         target->paletteCacheMode = src->paletteCacheMode;
         target->moduleKind = src->moduleKind;
         target->moduleColor = src->moduleColor;
+        // Its faults are now the source entry's: the tables it draws from were read there.
+        target->setDataEntry(src->dataEntry());
+        target->lackSaid = src->lackSaid;
     }
 }
 

@@ -88,11 +88,15 @@ void Game::paintUpgradeLevel(Graphics* g, int32_t kind, int32_t column, int32_t 
     const int32_t px = getTableEntry1(kPanel, element), py = getTableEntry2(kPanel, element);
     ASprite* sprite = spriteSlot(kInterfaceSprite);
     paintFrameWithGraphics(sprite, g, frame, px, py, 0);
+    // The pips and the bar stand in the box's rectangles: a rectangle missing (the sprite has said
+    // what it lacks) ends the paint there.
     for (int32_t i = 0; i < steps; ++i) {
         IntArray* r = getSpriteFrameRect(sprite, frame, i);
+        if (isNull(r)) return;
         paintFrameWithGraphics(sprite, g, level * 2 + 57, px + JArray::getInt(r, 0), py + JArray::getInt(r, 1), 0);
     }
     IntArray* r = getSpriteFrameRect(sprite, frame, steps);
+    if (isNull(r)) return;
     const int32_t rx = px + JArray::getInt(r, 0), ry = py + JArray::getInt(r, 1);
     const int32_t rw = JArray::getInt(r, 2), rh = JArray::getInt(r, 3);
     const int32_t max = player() == nullptr ? 0 : player()->param(PlayerField::kPointsMax) >> kFixed;

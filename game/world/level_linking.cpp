@@ -145,13 +145,14 @@ void Game::buildGrid() {
         }
     }
     // A speaker's portrait is a frame of the interface sprite (loaded before any level): one it has
-    // not is said, and the prompt box shows none.
+    // not is said, and the prompt box shows none. The table or the sprite may be the damaged one:
+    // the line names both.
     ASprite* face = spriteSlot(kInterfaceSprite);
     const int32_t frames = face == nullptr ? 0 : lengthOf(face->frameModuleCount);
     for (int32_t r = 0; r < rows && columns > 0 && frames > 0; ++r) {
         const int32_t portrait = kPortraitFrame + JArray::getInt(mrc::elementOrNull<IntArray>(table, r), 0);
         if (portrait >= 0 && portrait < frames) continue;
-        mrc::reportDataFault("Game::buildGrid", mrc::currentDataEntry(),
+        mrc::reportDataFault("Game::buildGrid", mrc::entryWithPart(mrc::currentDataEntry(), "sprite", spriteEntry(face)),
                              "speaker %d's portrait is frame %d of the interface sprite, which has %d: it shows none",
                              r, portrait, frames);
         break;

@@ -607,10 +607,7 @@ const std::set<std::string> kOpenCases = {
     "barracks/pack09#9/count+1",
     "barracks/pack09#9/cut-kept",
     "barracks/pack17#10/zero",
-    "courtyard/pack06#0/empty",
-    "courtyard/pack06#0/zero",
     "courtyard/pack17#2/zero",
-    "courtyard/pack21#1/empty-kept",
     "death/pack17#2/zero",
     "exit/pack17#2/zero",
 };

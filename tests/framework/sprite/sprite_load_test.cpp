@@ -372,6 +372,50 @@ TEST_F(SpriteLoading, LaterFaultsNameTheEntryTheSpriteWasReadFrom) {
     }
 }
 
+// A sprite with nothing to map (its entry missing: no mapping slots; zero-filled: no modules) lacks
+// what every mapping names: one line for the sprite, naming its own entry, however many mappings
+// of other entries are applied to it; a mapping slot of its own it still gets where it has slots.
+TEST_F(SpriteLoading, ASpriteWithNothingToMapSaysSoOnceNamingItself) {
+    const struct {
+        const char* what;
+        std::function<ASprite*()> make;
+        const char* said;
+        bool slots;
+    } cases[] = {
+        {"its entry missing",
+         [] {
+             ASprite* s = mrc::newObject<ASprite>();
+             s->setDataEntry("entry 0 of /pack06");
+             return s;
+         },
+         "ASprite::applyModuleMapping: entry 0 of /pack06: mapping slot 0 of its 0: not applied\n", false},
+        {"zero-filled",
+         [] {
+             const mrc::DataEntryScope reading("entry 0 of /pack06");
+             ASprite* s = mrc::newObject<ASprite>();
+             s->load(bytes(std::vector<uint8_t>(64, 0)), 0);
+             return s;
+         },
+         "ASprite::applyModuleMapping: entry 0 of /pack06: module 2 of its 0: the mapping's pairs are left out\n",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mrc::forgetDataFaults();
+        ASprite* s = c.make();
+        ASSERT_EQ(s->moduleCount, 0);
+        host::LogCapture echoed(/*echo=*/true);
+        testing::internal::CaptureStderr();
+        for (int32_t m = 0; m < 3; ++m) {
+            mrc::nameDataEntryRead("entry " + std::to_string(m) + " of /pack16");
+            s->applyModuleMapping(m, bytes({uint8_t(2 + m), 0, 1, 0}));
+        }
+        mrc::nameDataEntryRead("");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+        EXPECT_EQ(ASprite::hasModuleMapping(s, 2), c.slots);
+    }
+}
+
 TEST_F(SpriteLoading, PalettesAndMappings) {
     ASprite* s = newSprite(sample());
     for (auto [p, expected] : {std::pair{1, 1}, {2, 1}, {-1, 1}, {0, 0}, {8, 0}}) {

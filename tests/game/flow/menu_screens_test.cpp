@@ -21,6 +21,8 @@
 #include "game/objects/cobject_statics.h"
 #include "game/objects/level_setup_statics.h"
 #include "host/core/clock.h"
+#include "host/core/log_sinks.h"
+#include "runtime/core/data_faults.h"
 #include "platform/graphics/pixels.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
@@ -132,6 +134,30 @@ TEST_F(MenuScreensTest, TheUpgradeMenuWalksRowsAndColumnsOverTheOwnedRows) {
     Game::layouts.s_menuPhase = 1;
     press(0);
     EXPECT_EQ(Game::getTimerElapsed(Game::layouts.s_upgradeHoldTimer), 0) << "released: the timer restarts";
+}
+
+// An upgrade's box whose rectangles the interface sprite lacks (its entry read from other bytes):
+// the sprite says so once, and the pips and the bar that stand in them are left out; no null is met.
+TEST_F(MenuScreensTest, AnUpgradeBoxWithoutItsRectanglesShowsNoPipsOrBar) {
+    Game::initSlots3440();
+    formats::SpriteData face;
+    face.modules.push_back({formats::ModuleKind::Filled, 2, 2, 0, 0, 0xFF0000FFu, {}, {}});
+    face.frames.assign(60, formats::SpriteFrame{{{0, 0, 0, 0}}, {}, {}});
+    face.palettes = {{0xFF0000FFu}};
+    auto* image = javax_microedition_lcdui_Image::createBlankImage(800, 480);
+    for (int32_t steps : {0, 2}) {  // level 0: box frame 56, its pips frame 57; without pips the bar alone
+        SCOPED_TRACE(steps);
+        mrc::forgetDataFaults();
+        Game::setUpgradeShortAt2(0, 0, steps);
+        ASprite* sprite = newSprite(face);
+        sprite->setDataEntry("entry 1 of /pack21");
+        JArray::setRef(st.s_sprites, 3, sprite);
+        host::LogCapture log;
+        Game::paintUpgradeLevel(image->getGraphics(), 0, 0, 24);
+        EXPECT_EQ(log.lines(), std::vector<std::string>{
+                                   "ASprite::getFrameRectRecord: entry 1 of /pack21: frame 56 of its 0: no rectangle"});
+        EXPECT_EQ(app()->getPendingException(), nullptr);
+    }
 }
 
 TEST_F(MenuScreensTest, TheUpgradeHintsRunElementsFortySixToFiftyInFramedBoxesThenColumnZero) {

@@ -343,6 +343,9 @@ TEST_F(ObjectListsTest, SharedSpritesDrawFromTheSourcesData) {
     source->palettes = om()->newObjectArray(mrc::kClass_IntArray, 2);
     source->paletteCacheMode = params(2, {{0, 1}, {1, 1}});
     source->currentPalette = 1;
+    source->setDataEntry("entry 0 of /pack06");
+    source->lackSaid = 1;
+    for (int32_t slot : {2, 4, 5}) static_cast<ASprite*>(sprites->elements()[slot])->setDataEntry("entry 1 of /pack06");
     Game::objects.s_spriteSlots = bytes({0xFF, 4, 5, 0xFF});
 
     Game::shareSpriteData(1, 1, 4, false);  // resources 1-3: slots 4 and 5
@@ -359,8 +362,11 @@ TEST_F(ObjectListsTest, SharedSpritesDrawFromTheSourcesData) {
         EXPECT_EQ(target->paletteCacheMode, source->paletteCacheMode);
         EXPECT_EQ(target->paletteCount, 2);
         EXPECT_EQ(target->currentPalette, 0);
+        EXPECT_STREQ(target->dataEntry(), "entry 0 of /pack06") << "its faults name the entry its tables come from";
+        EXPECT_EQ(target->lackSaid, 1) << "a lack of the tables already said";
     }
     EXPECT_EQ(static_cast<ASprite*>(sprites->elements()[2])->moduleX, nullptr);
+    EXPECT_STREQ(static_cast<ASprite*>(sprites->elements()[2])->dataEntry(), "entry 1 of /pack06");
 
     Game::shareSpriteData(1, 2, 4, true);  // slots 2 and 3
     EXPECT_EQ(static_cast<ASprite*>(sprites->elements()[3])->moduleX, source->moduleX);

@@ -118,21 +118,23 @@ TEST_F(CinematicLoadingTest, TheSpeakerTableHoldsTheRowsOfEntryOne) {
 }
 
 // A portrait is frame 95 + [0] of the interface sprite (slot 3): speaker 1's is frame 106. The
-// sprite's last frame shows; one past its frames is said, naming the table's entry, once for the
-// table.
+// sprite's last frame shows; one past its frames is said once for the table, naming the table's
+// entry and the sprite's (a sprite read from the wrong bytes has too few frames).
 TEST_F(CinematicLoadingTest, ASpeakersPortraitTheInterfaceSpriteLacksIsSaid) {
     for (const auto& [frames, line] :
          {std::pair<int, std::string>{107, ""},
-          {106, "Game::buildGrid: entry 1 of /pk/p0: speaker 1's portrait is frame 106 of the interface sprite, "
-                "which has 106: it shows none"},
-          {100, "Game::buildGrid: entry 1 of /pk/p0: speaker 1's portrait is frame 106 of the interface sprite, "
-                "which has 100: it shows none"}}) {
+          {106, "Game::buildGrid: entry 1 of /pk/p0 (its sprite: entry 1 of /pk/p21): speaker 1's portrait is frame "
+                "106 of the interface sprite, which has 106: it shows none"},
+          {100, "Game::buildGrid: entry 1 of /pk/p0 (its sprite: entry 1 of /pk/p21): speaker 1's portrait is frame "
+                "106 of the interface sprite, which has 100: it shows none"}}) {
         SCOPED_TRACE(frames);
         formats::SpriteData face;
         face.modules.push_back({formats::ModuleKind::Filled, 2, 2, 0, 0, 0xFF0000FFu, {}, {}});
         face.frames.assign(std::size_t(frames), formats::SpriteFrame{{{0, 0, 0, 0}}, {}, {}});
         face.palettes = {{0xFF0000FFu}};
-        st.s_sprites->elements()[3] = newSprite(face);
+        ASprite* sprite = newSprite(face);
+        sprite->setDataEntry("entry 1 of /pk/p21");
+        st.s_sprites->elements()[3] = sprite;
         Game::openLoaderPack(0);
         host::LogCapture log;
         Game::buildGrid();
