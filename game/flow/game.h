@@ -1443,6 +1443,11 @@ public:
     // The flag grid of one layer (types: the tile sprite's type byte per animation).
     static ObjectArray* buildShortTable(ObjectArray* layer, ByteArray* types);
     static ObjectArray* buildShortTableFromLayers(ObjectArray* layers, ByteArray* types0, ByteArray* types1);
+    // Stops the run when a layer of the level map makes each of its cells a wall, barrier or ledge
+    // by its types (cells zero-filled name the first tile everywhere): the level has no cell to
+    // stand on. The line names the layer's entries (entry0, entry1: its map's and types').
+    static void checkMapHasRoom(ObjectArray* layers, ByteArray* types0, ByteArray* types1, const std::string& entry0,
+                                const std::string& entry1);
     static void clearGridBits(ObjectArray* grid, int32_t mask);
     static bool isInsideGrid(ObjectArray* grid, int32_t x, int32_t y);
     static int32_t getMapWidthPixels();

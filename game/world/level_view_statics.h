@@ -15,6 +15,7 @@ class ObjectArray;
 struct LevelViewStatics {
     ByteArray* s_levelHeader;     // byte 2 / 10: palettes of map layers 0 / 1; 6, 7: parallax percent
     ObjectArray* s_mapLayers;     // short[columns][rows] per map layer
+    int32_t s_mapPackLayers[2];   // the map pack's layer n of each map layer (cells 2n, size 2n + 1; -1: none)
     int32_t s_viewWidth;          // the area the ring copy draws (800 x 480 from start-up)
     int32_t s_viewHeight;
     MRC_REF_FIELDS(&LevelViewStatics::s_levelHeader, &LevelViewStatics::s_mapLayers);

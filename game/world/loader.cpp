@@ -304,6 +304,22 @@ void applyModuleMapping(IntArray* c, bool release) {
     }
 }
 
+void setMapPackLayers(int32_t layer0, int32_t layer1) {
+    Game::levelView.s_mapPackLayers[0] = layer0;
+    Game::levelView.s_mapPackLayers[1] = layer1;
+}
+
+// A map layer's entries and the cell types read for it, as the grid's faults name them: any of
+// them may be the damaged one.
+std::string layerWithTypes(int32_t layer, int32_t typesEntry) {
+    const int32_t n = Game::levelView.s_mapPackLayers[layer];
+    const std::string types = Game::loaderEntryName(kGridPack, typesEntry);
+    if (n < 0) return types;
+    const std::string map = mrc::entryWithPart(Game::loaderEntryName(kMapPack, 2 * n + 1), "cells",
+                                               Game::loaderEntryName(kMapPack, 2 * n));
+    return mrc::entryWithPart(map, "cell types", types);
+}
+
 // Command 11: the tile map from pack 17, one layer (B = -1) or two, entries read in ascending
 // order. A missing entry leaves the map as it was.
 void loadTileMap(int32_t a, int32_t b) {
@@ -320,6 +336,7 @@ void loadTileMap(int32_t a, int32_t b) {
         Game::setMapLayerCount(1);
         const mrc::DataEntryScope reading(mrc::entryWithPart(Game::entryName(2 * a + 1), "cells", Game::entryName(2 * a)));
         map = Game::buildMapLayer(cells, size);
+        setMapPackLayers(a, -1);
     } else {
         const int32_t low = std::min(a, b), high = std::max(a, b);
         ByteArray* lowCells = Game::readPackEntry(2 * low);
@@ -342,6 +359,7 @@ void loadTileMap(int32_t a, int32_t b) {
         Game::setMapLayerCount(2);
         if (a <= b) map = Game::buildMapLayers(lowCells, lowSize, highCells, highSize, lowEntry, highEntry);
         else map = Game::buildMapLayers(highCells, highSize, lowCells, lowSize, highEntry, lowEntry);
+        setMapPackLayers(a, b);
     }
     Game::levelView.s_mapLayers = map;
 }
@@ -359,6 +377,7 @@ void loadCollisionGrid(int32_t a, int32_t b) {
             return;
         }
         grid = Game::buildShortTable(static_cast<ObjectArray*>(slotOf(map, 0)), types);
+        Game::checkMapHasRoom(map, types, nullptr, layerWithTypes(0, 2 * a + 1), std::string());
     } else {
         const int32_t low = std::min(a, b), high = std::max(a, b);
         ByteArray* lowTypes = Game::readPackEntry(2 * low + 1);
@@ -370,6 +389,8 @@ void loadCollisionGrid(int32_t a, int32_t b) {
         }
         grid = a <= b ? Game::buildShortTableFromLayers(map, lowTypes, highTypes)
                       : Game::buildShortTableFromLayers(map, highTypes, lowTypes);
+        Game::checkMapHasRoom(map, a <= b ? lowTypes : highTypes, a <= b ? highTypes : lowTypes,
+                              layerWithTypes(0, 2 * a + 1), layerWithTypes(1, 2 * b + 1));
     }
     Game::grids.s_levelGrid = grid;
     Game::grids.s_currentGrid = grid;

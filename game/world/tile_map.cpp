@@ -1,7 +1,8 @@
 // The tile map of a level: its layers built from the map pack, the per-cell flag grid that
-// collision reads, size and bounds queries, and the trimming of the tile sprites' module caches to
-// what the map uses. Layers are short[columns][rows]; a negative cell is empty, any other names an
-// animation of the layer's tile sprite by its low 16 bits.
+// collision reads, the check that no layer walls in every cell, size and bounds queries, and the
+// trimming of the tile sprites' module caches to what the map uses. Layers are
+// short[columns][rows]; a negative cell is empty, any other names an animation of the layer's tile
+// sprite by its low 16 bits.
 #include <algorithm>
 #include <climits>
 #include <cstdarg>
@@ -40,6 +41,7 @@ constexpr int32_t kCacheMode = 2;
 constexpr int32_t kNoNumber = INT32_MIN;
 constexpr const char* kMapReader = "Game::buildMapLayers";
 constexpr const char* kLayerReader = "Game::buildShortTable3";
+constexpr const char* kGridReader = "Game::checkMapHasRoom";
 
 // The string constants, each with its number, on the debug output; the line.
 std::string traceLine(std::initializer_list<std::pair<int32_t, int32_t>> parts) {
@@ -150,6 +152,20 @@ int32_t flagOfType(int32_t type) {
         case 14: return kLedgeBit;
         default: return 0;
     }
+}
+
+// Whether every cell of a layer is a wall, barrier or ledge by its types, tiles that stop a
+// standing box in either view; false for a layer of no cells.
+bool blocksEveryCell(ObjectArray* layer, ByteArray* types) {
+    bool any = false;
+    for (int32_t x = 0; x < lengthOf(layer); ++x) {
+        JArray* c = column(layer, x);
+        for (int32_t y = 0; c != nullptr && y < c->length; ++y) {
+            if ((flagOfType(typeOf(JArray::getShort(c, y), types)) & kStandingSolidMask) == 0) return false;
+            any = true;
+        }
+    }
+    return any;
 }
 
 int32_t cellAt(ObjectArray* layer, int32_t x, int32_t y) {
@@ -270,6 +286,19 @@ ObjectArray* Game::buildShortTableFromLayers(ObjectArray* layers, ByteArray* typ
         }
     }
     return grid;
+}
+
+void Game::checkMapHasRoom(ObjectArray* layers, ByteArray* types0, ByteArray* types1, const std::string& entry0,
+                           const std::string& entry1) {
+    for (int32_t l = 0; l < 2; ++l) {
+        auto* layer = mrc::elementOrNull<ObjectArray>(layers, l);
+        if (layer == nullptr || !blocksEveryCell(layer, l == 0 ? types0 : types1)) continue;
+        mrc::stopOnDataFault(kGridReader, l == 0 ? entry0 : entry1,
+                             "each of map layer %d's %d x %d cells is a wall, barrier or ledge: the level has no "
+                             "cell to stand on",
+                             l, layer->length, lengthOf(column(layer, 0)));
+        return;
+    }
 }
 
 void Game::clearGridBits(ObjectArray* grid, int32_t mask) {

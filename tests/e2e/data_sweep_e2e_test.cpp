@@ -606,10 +606,6 @@ bool edgeOfEveryRun(const SweepCase& c) {
 const std::set<std::string> kOpenCases = {
     "barracks/pack09#9/count+1",
     "barracks/pack09#9/cut-kept",
-    "barracks/pack17#10/zero",
-    "courtyard/pack17#2/zero",
-    "death/pack17#2/zero",
-    "exit/pack17#2/zero",
 };
 
 // CI's share: the edges of every run; in each kind class (rand@start ... last+1:module, pack:flag=1 ..., index:drop ...), the

@@ -12,6 +12,7 @@
 #include "game/flow/state_statics.h"
 #include "framework/sprite/sprite.h"
 #include "framework/sprite/sprite_instance.h"
+#include "game/flow/cell_grid_statics.h"
 #include "game/flow/flow_statics.h"
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
@@ -85,14 +86,25 @@ protected:
                             {{0, 1, 0, 0, 0}, {1, 1, 0, 0, 0}}};
         sprites.add(formats::spriteFile(three));
         archive.add("pk/p2", sprites.build());
-        // The map: layer 0 of 4 x 4 cells, layer 1 whose header claims 5 x 4 over 4 x 4 cells.
+        // The map: layer 0 of 4 x 4 cells, layer 1 whose header claims 5 x 4 over 4 x 4 cells, layer 2
+        // of 4 x 4; every cell animation 0.
         formats::PackWriter map;
         const std::vector<uint8_t> cells(32, 0);
-        for (const std::vector<uint8_t>& size : {std::vector<uint8_t>{4, 4}, std::vector<uint8_t>{5, 4}}) {
+        for (const std::vector<uint8_t>& size :
+             {std::vector<uint8_t>{4, 4}, std::vector<uint8_t>{5, 4}, std::vector<uint8_t>{4, 4}}) {
             map.add(cells);
             map.add(size);
         }
         archive.add("pk/p17", map.build());
+        // The cell types of layers 0 (animation 0 a wall) and 1 (plain), each after its tile sprite.
+        if (m_withGridPack) {
+            formats::PackWriter types;
+            for (uint8_t type : {12, 0}) {
+                types.add(formats::spriteFile(smallSprite(0xFF0000)));
+                types.add({type});
+            }
+            archive.add("pk/p18", types.build());
+        }
         ASSERT_TRUE(archive.save(m_root / "data" / "data.bar"));
     }
 
@@ -103,6 +115,8 @@ protected:
         return {p, p + b->length};
     }
     static Object* openPackName() { return GameBase::statics.packName; }
+
+    bool m_withGridPack = false;  // pack 18 too, the cell types
 };
 
 TEST_F(LoaderTest, APackIsOpenedAgainOnlyForAnEntryNotAheadOfTheLastOneRead) {
@@ -433,6 +447,51 @@ TEST_F(LoaderTest, AMapOfOneLayerShortOfItsHeaderStopsTheRunNamingIt) {
               "veltrano: data.bar cannot be used: Game::buildShortTable3: entry 3 of /pk/p17 (its cells: entry 2 of "
               "/pk/p17): map layer 0 claims 5 x 4 cells in 32 bytes, 40 needed: the level has no map\n");
 }
+
+// A map layer whose cells are all walls by its types leaves the level no cell to stand on: the run
+// stops, naming the layer's size header, cells and types, whichever order the commands give the
+// layers in (one case a run: a run stops once).
+struct RoomScript {
+    const char* name;
+    Script script;
+    const char* stop;  // null: none
+};
+
+const RoomScript kRoomScripts[] = {
+    {"OneLayer", {{11, 0, -1}, {12, 0, -1}},
+     "veltrano: data.bar cannot be used: Game::checkMapHasRoom: entry 1 of /pk/p17 (its cells: entry 0 of /pk/p17) "
+     "(its cell types: entry 1 of /pk/p18): each of map layer 0's 4 x 4 cells is a wall, barrier or ledge: the level "
+     "has no cell to stand on\n"},
+    {"UpperLayer", {{11, 0, 2}, {12, 1, 0}},
+     "veltrano: data.bar cannot be used: Game::checkMapHasRoom: entry 5 of /pk/p17 (its cells: entry 4 of /pk/p17) "
+     "(its cell types: entry 1 of /pk/p18): each of map layer 1's 4 x 4 cells is a wall, barrier or ledge: the level "
+     "has no cell to stand on\n"},
+    {"GroundGivenSecond", {{11, 2, 0}, {12, 0, 1}},
+     "veltrano: data.bar cannot be used: Game::checkMapHasRoom: entry 5 of /pk/p17 (its cells: entry 4 of /pk/p17) "
+     "(its cell types: entry 1 of /pk/p18): each of map layer 0's 4 x 4 cells is a wall, barrier or ledge: the level "
+     "has no cell to stand on\n"},
+    {"PlainCells", {{11, 2, 0}, {12, 1, 1}}, nullptr},
+};
+
+void PrintTo(const RoomScript& c, std::ostream* out) { *out << c.name; }
+
+class LoaderRoomTest : public LoaderTest, public ::testing::WithParamInterface<RoomScript> {
+protected:
+    LoaderRoomTest() { m_withGridPack = true; }
+};
+
+TEST_P(LoaderRoomTest, AMapLayerOfOnlyWallsStopsTheRunNamingItsEntries) {
+    const RoomScript& c = GetParam();
+    start(c.script);
+    testing::internal::CaptureStderr();
+    while (!isNull(st.s_loadScript) && st.s_loadIndex < st.s_loadScript->length) Game::loadStep();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.stop ? c.stop : "");
+    EXPECT_EQ(mrc::dataStopped(), c.stop != nullptr);
+    EXPECT_EQ(lengthOf(Game::grids.s_levelGrid), 4) << "the grid is built either way";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, LoaderRoomTest, ::testing::ValuesIn(kRoomScripts),
+                         [](const ::testing::TestParamInfo<RoomScript>& info) { return std::string(info.param.name); });
 
 TEST_F(LoaderTest, TheTapPointWaitsForTheConfirmKey) {
     state(2, 0);

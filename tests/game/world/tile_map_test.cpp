@@ -1,6 +1,7 @@
 // The tile map: layers from their cells and size headers (mismatched sizes, short entries), the
-// flag grid and its upper-layer replacement, the bounds queries with and without an origin
-// object, and the trimming of the tile sprites' module caches to the modules the map shows.
+// flag grid and its upper-layer replacement, a layer that walls in every cell, the bounds queries
+// with and without an origin object, and the trimming of the tile sprites' module caches to the
+// modules the map shows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,7 +38,7 @@ std::pair<ByteArray*, ByteArray*> layer(int w, int h, F cell) {
     return {cells.array(), LevelStream{}.u8(w).u8(h).array()};
 }
 
-ObjectArray* grid(std::initializer_list<Ints> columns) {
+ObjectArray* grid(const std::vector<Ints>& columns) {
     ObjectArray* g = om()->newObjectArray(mrc::kClass_ShortArray, int32_t(columns.size()));
     int32_t x = 0;
     for (const Ints& c : columns) {
@@ -192,6 +193,65 @@ TEST_P(TileMapGroundTest, AMapWithoutItsGroundStopsTheRunNamingItsHeader) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, TileMapGroundTest, ::testing::ValuesIn(kGroundFaults),
                          [](const ::testing::TestParamInfo<GroundFault>& info) { return std::string(info.param.name); });
+
+// A level map one of whose layers makes every cell a wall, barrier or ledge (its cells zero-filled
+// all name the first tile) has no cell to stand on: the run stops, naming that layer's entries. One
+// cell of any other kind, empty or past the type table leaves room (one case a run: a run stops once).
+struct RoomCase {
+    const char* name;
+    std::vector<Ints> ground, upper;  // no upper columns: a map of one layer
+    const char* stop;                 // the stop's line; null: none
+};
+
+// Animations 0-7 of types 12 (wall), 14 (ledge), 8 (barrier), 7 (water), 6 (pit), 10 (side-on), 0, 4
+// (foreground); 8 lies past the table.
+const RoomCase kRoomCases[] = {
+    {"EveryCellWallLedgeOrBarrier", {{0, 1}, {2, 0}}, {},
+     "Game::checkMapHasRoom: entry 1 of /m: each of map layer 0's 2 x 2 cells is a wall, barrier or ledge: the level "
+     "has no cell to stand on"},
+    {"OneWaterCell", {{0, 1}, {2, 3}}, {}, nullptr},
+    {"OnePitCell", {{0, 1}, {4, 0}}, {}, nullptr},
+    {"OneSideOnCell", {{5, 1}, {2, 0}}, {}, nullptr},
+    {"OnePlainCell", {{0, 6}, {2, 0}}, {}, nullptr},
+    {"OneForegroundCell", {{0, 1}, {7, 0}}, {}, nullptr},
+    {"OneEmptyCell", {{0, 1}, {2, -1}}, {}, nullptr},
+    {"OneCellPastTheTypes", {{0, 8}, {2, 0}}, {}, nullptr},
+    {"NoCells", {}, {}, nullptr},
+    {"UpperLayerEveryCell", {{6, 6}, {6, 6}}, {{1, 1}, {0, 2}},
+     "Game::checkMapHasRoom: entry 3 of /m: each of map layer 1's 2 x 2 cells is a wall, barrier or ledge: the level "
+     "has no cell to stand on"},
+    {"UpperLayerOneEmptyCell", {{6, 6}, {6, 6}}, {{1, 1}, {-1, 2}}, nullptr},
+    {"GroundBlockedUnderAnEmptyUpperLayer", {{0, 0}, {0, 0}}, {{-1, -1}, {-1, -1}},
+     "Game::checkMapHasRoom: entry 1 of /m: each of map layer 0's 2 x 2 cells is a wall, barrier or ledge: the level "
+     "has no cell to stand on"},
+};
+
+void PrintTo(const RoomCase& c, std::ostream* out) { *out << c.name; }
+
+class TileMapRoomTest : public TileMapTest, public ::testing::WithParamInterface<RoomCase> {};
+
+TEST_P(TileMapRoomTest, AMapLayerOfOnlyWallsStopsTheRunNamingItsEntries) {
+    const RoomCase& c = GetParam();
+    ByteArray* types = LevelStream{}.u8(12).u8(14).u8(8).u8(7).u8(6).u8(10).u8(0).u8(4).array();
+    const bool two = c.upper.size() > 0;
+    ObjectArray* layers = om()->newObjectArray(mrc::kClass_ObjectArray, two ? 2 : 1);
+    layers->elements()[0] = grid(c.ground);
+    if (two) layers->elements()[1] = grid(c.upper);
+    testing::internal::CaptureStderr();
+    Game::checkMapHasRoom(layers, types, two ? types : nullptr, "entry 1 of /m", "entry 3 of /m");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(app()->getPendingException(), nullptr);
+    EXPECT_EQ(mrc::dataStopped(), c.stop != nullptr);
+    if (!c.stop) {
+        EXPECT_EQ(said, "");
+        return;
+    }
+    EXPECT_EQ(mrc::ApplicationImpl::getInstance()->dataStop(), c.stop);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "the stop's line alone\n" << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, TileMapRoomTest, ::testing::ValuesIn(kRoomCases),
+                         [](const ::testing::TestParamInfo<RoomCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TileMapTest, AFootprintOfNoCellsIsSaidAndKeptEmpty) {
     host::LogCapture log(/*echo=*/false);
