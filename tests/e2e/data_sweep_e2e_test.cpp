@@ -604,8 +604,6 @@ bool edgeOfEveryRun(const SweepCase& c) {
 // leaves them out, so that it judges every other case it draws; scripts/sweep-data runs them with
 // the rest and reports each. A case mended leaves this list in the same commit.
 const std::set<std::string> kOpenCases = {
-    "barracks/pack09#9/count+1",
-    "barracks/pack09#9/cut-kept",
     "barracks/pack17#10/zero",
     "courtyard/pack02#2/rand@modules",
     "courtyard/pack04#10/zero",
