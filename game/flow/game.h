@@ -1299,6 +1299,9 @@ public:
     static void buildLevelLoadList();
     // A byte[60][10][3] of mapping selectors, every one -1.
     static ObjectArray* newSelectorTable();
+    // The entry that names sprite `entry` of `pack` as it loads into `slot`: the level's records
+    // where the level's plan gave that slot to the sprite its objects show, else "".
+    static std::string levelSpriteNamingEntry(int32_t pack, int32_t entry, int32_t slot);
 
     // ---- world/level_placement.cpp: the level's objects placed ----
     // The update of state 5: the current level placed, the camera on it, no pending highlight.

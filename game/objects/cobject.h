@@ -424,6 +424,9 @@ public:
     static bool anyUsesKind(ObjectArray* list, int32_t n, int32_t b, int32_t a, int32_t k);
     static int32_t nextDistinctGroup(int32_t b, ObjectArray* list, int32_t start, int32_t a);
     void sealLinkedLayers();
+    // The rows of the kind tables (the objects the player's attacks and riders count, a row per
+    // subkind): one at least, the player's.
+    static int32_t kindRowCount();
     static void allocTypeLists();
     void clearKindRows();
     int32_t countKindEntries();

@@ -268,11 +268,13 @@ void CObject::sealLinkedLayers() {
 
 // ---- per-kind tables and the effect pool ---------------------------------------------------------
 
+// Nothing counts the kinds: the player's row (its PARAM_SUBKIND, 0) is always made, or every
+// attack of the player, which counts the objects in that row, would read outside the table.
+int32_t CObject::kindRowCount() { return statics.s_kindCount < 1 ? 1 : statics.s_kindCount; }
+
 void CObject::allocTypeLists() {
     Statics& s = statics;
-    // Nothing counts the kinds: the player's row (its PARAM_SUBKIND, 0) is always made, or every
-    // attack of the player, which counts the objects in that row, would read outside the table.
-    const int32_t rows = s.s_kindCount < 1 ? 1 : s.s_kindCount;
+    const int32_t rows = kindRowCount();
     s.s_kindTables = mrc::newObjectArray(mrc::kClass_ObjectArray, rows);
     for (int32_t i = 0; i < rows; ++i)
         JArray::setRef(s.s_kindTables, i, mrc::newObjectArray(mrc::kClass_CObject, kKindRowLength));

@@ -286,12 +286,10 @@ void Game::placeLevelObjects(int32_t level) {
     cs.s_boxWidth = cs.s_boxHeight = cs.s_boxOffsetX = cs.s_boxOffsetY = 0;
     setPlayerClipRect(0, 0, 0, 0);  // the region clip and its flag, off until a type-68 record
 
-    // 4. Creation. A level without its player cannot be played: the run stops, naming the records
-    // (the rest of the placement goes on, as every reader copes with an absent player).
+    // 4. Creation. A level without a player it can play stops the run; the rest of the placement
+    // goes on.
     p.createPass();
-    if (isNull(g.s_player))
-        mrc::stopOnDataFault("Game::placeLevelObjects", p.entry, "level %d %s", level,
-                             isNull(p.data) ? "has no object records" : "has no player record");
+    p.requirePlayer();
 
     // 5. The pools.
     g.s_projectiles = createObjectPool20();

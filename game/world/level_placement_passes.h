@@ -80,6 +80,10 @@ struct Placement {
     void createPass();
     // The prop copies made the props they name (their parameters shared).
     void resolvePropCopies();
+    // The level's player, whose kind row and subkind the kind tables are indexed by: none, or one
+    // of a kind the tables lack, is no level to play. The run stops naming the records, the player
+    // left out (every reader copes with an absent player).
+    void requirePlayer();
 
     // The makers of the objects and table entries of each type from its record, as the table of
     // object types names them; `at` is the position after the record, moved on past a record read

@@ -111,6 +111,10 @@ void setIfPresent(IntArray* row, int32_t i, int32_t v) {
 
 int32_t valueAt(IntArray* a, int32_t i) { return i >= 0 && i < lengthOf(a) ? JArray::getInt(a, i) : 0; }
 
+// The kinds of the level's scene data, whose tables an actor's kind and the player's kind row
+// index (0 without them: the readers then find no kind at all).
+int32_t levelKindCount() { return lengthOf(Game::tables.s_summaryIndex); }
+
 IntArray* copyOf(IntArray* a) {
     IntArray* c = mrc::newIntArray(lengthOf(a));
     for (int32_t i = 0; i < lengthOf(a) && !isNull(c); ++i) JArray::setInt(c, i, JArray::getInt(a, i));
@@ -330,7 +334,7 @@ void Placement::placeActor(const Record& r, int32_t&) {
     IntArray* values = valuesOf(data, r, 0);
     // Its kind indexes every kind table of the level's scene data: one they lack is made of the
     // first kind (said for the first such actor), as long as there is one.
-    const int32_t kind = valueAt(values, CObject::PARAM_KIND), kinds = lengthOf(Game::tables.s_summaryIndex);
+    const int32_t kind = valueAt(values, CObject::PARAM_KIND), kinds = levelKindCount();
     if (kind >= kinds && kinds > 0) {
         if (!strangeKindSaid)
             mrc::reportDataFault(kReader, mrc::currentDataEntry(),
@@ -541,6 +545,23 @@ void Placement::placeCirclingFlyer(const Record& r, int32_t&) {
     if (o == nullptr) return;
     putFollowers(o, r, ObjectType::kSlotFlyer, CirclingFlyerField::kFollowerCount,
                  [o](int32_t k, int32_t place) { o->setLimitParam(place, k); });
+}
+
+void Placement::requirePlayer() {
+    CObject*& player = Game::objects.s_player;
+    if (isNull(player)) {
+        mrc::stopOnDataFault(kReader, entry, "level %d %s", level,
+                             isNull(data) ? "has no object records" : "has no player record");
+        return;
+    }
+    const int32_t kind = player->param(PlayerField::kKindRow), subkind = player->param(CObject::PARAM_SUBKIND);
+    const int32_t kinds = levelKindCount(), rows = CObject::kindRowCount();
+    if ((kind < kinds || kinds == 0) && subkind >= 0 && subkind < rows) return;
+    mrc::stopOnDataFault(kReader, entry,
+                         "the player, object %d, is of kind %d of the %d of %s and subkind %d of %d: level %d cannot "
+                         "be played",
+                         player->m_id, kind, kinds, kindsEntry.c_str(), subkind, rows, level);
+    player = nullptr;
 }
 
 void Placement::createPass() {

@@ -300,6 +300,14 @@ void addSpriteLoads(ScriptBuilder& b, const PlanTables& t, int32_t group, int32_
 
 }  // namespace
 
+std::string Game::levelSpriteNamingEntry(int32_t pack, int32_t entry, int32_t slot) {
+    // Groups 4-7 are packs 4-7 (CObject::runScript), their ids the table's; an entry past a group's
+    // 30 would read the next group's id.
+    const bool shown = pack >= kFirstGroup && entry >= 0 && entry < kIdsPerGroup && slot >= 0 &&
+                       byteAt(objects.s_spriteSlots, (pack - kFirstGroup) * kIdsPerGroup + entry) == slot;
+    return shown ? levelRecordsEntry() : std::string();
+}
+
 void Game::buildLevelLoadList() {
     GameObjectStatics& g = objects;
     for (int32_t t = 0; t < cinematics.s_cineTrackCount; ++t) resetCinematicTrack(t);

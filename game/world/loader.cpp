@@ -1,6 +1,7 @@
 // The level loader: the interpreter of loading scripts, the forward-only pack rule, text packs,
 // the release lists, sprite loading and the touch-control images.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -487,6 +488,11 @@ void runCommand(IntArray* c, int32_t& status) {
         }
         case 3:
             if (word(c, 3) != -1) {
+                // A sprite the level's objects show is named by their records: the entry missing
+                // is their fault or the pack's, and its line names both.
+                std::optional<mrc::DataEntryScope> naming;
+                std::string records = Game::levelSpriteNamingEntry(word(c, 1), word(c, 2), word(c, 3));
+                if (!records.empty()) naming.emplace(std::move(records));
                 Game::getSprite(word(c, 1), word(c, 3), word(c, 2), word(c, 4), word(c, 5), s.s_sprites);
             } else if (const int32_t k = CObject::indexOfKey(word(c, 2) >> 1); k >= 0) {
                 // A kind's sprite (entries 2k and 2k + 1 of its pack) goes to the kind's group, where

@@ -254,7 +254,8 @@ INSTANTIATE_TEST_SUITE_P(Damage, VeltranoStartDamage, ::testing::ValuesIn(kStart
 // Damage to what a level reads, each run from the level's start: level 0 from New game, the
 // others from a saved game whose map stands at the level before, continued. Then play that walks,
 // jumps, strikes, charges and uses the item, and opens the pause menu's upgrades holding the buy
-// key. A run either stops at once with code 3 and its one line naming the entry, or plays on to its
+// key. A run either stops with code 3, its last line the stop's naming the entry (and any line
+// before it, the faults of the entries read before the stop, naming it too), or plays on to its
 // frames with code 0, having named the entry; never an exception it did not handle (code 1), a
 // crash or a hang.
 using PackEntryChange = void (*)(std::vector<uint8_t>&);
@@ -267,6 +268,7 @@ struct LevelDamage {
     void (*whole)(formats::ArchiveWriter&);
     const char* named;      // what the run's lines name ("" for none asked)
     const char* stop;       // the start of the stop's line after "cannot be used: "; null: plays on
+    int linesBefore = 0;    // the lines said before the stop's
 };
 
 void emptied(std::vector<uint8_t>& bytes) { bytes.clear(); }
@@ -307,7 +309,12 @@ const LevelDamage kLevelDamage[] = {
     {"AttackSequencesEmptied", 2, 9, 3, emptied, nullptr, "entry 3 of /pack09", nullptr},
     {"SceneDataZeroed", 0, 9, 4, zeroed, nullptr, "entry 4 of /pack09", nullptr},
     {"SceneDataEmptied", 0, 9, 4, emptied, nullptr, "entry 4 of /pack09", nullptr},
-    {"LevelPackCountedOneMore", 0, -1, 0, nullptr, levelPackCountedOneMore, "of /pack09", nullptr},
+    // Every entry read one on: the player placed is of a kind and subkind the tables lack (it
+    // once played on, its attacks indexing the one row of the kind tables with subkind 1).
+    {"LevelPackCountedOneMore", 0, -1, 0, nullptr, levelPackCountedOneMore, "of /pack09",
+     "Game::placeLevelObjects: entry 7 of /pack09: the player, object -14080, is of kind 20 of the 8 of entry 4 of "
+     "/pack09 and subkind 1 of 1: level 0 cannot be played",
+     7},
 };
 
 void PrintTo(const LevelDamage& damage, std::ostream* out) { *out << damage.name; }
@@ -374,9 +381,13 @@ TEST_P(VeltranoLevelDamage, StopsNamingTheEntryOrPlaysOn) {
     ASSERT_TRUE(r.exitCode.has_value()) << "still running at the time-out\n" << r.errors;
     if (d.stop) {
         EXPECT_EQ(r.exitCode, 3) << r.errors;
+        std::vector<std::string> lines;
+        std::istringstream said(r.errors);
+        for (std::string l; std::getline(said, l);) lines.push_back(l);
+        ASSERT_EQ(lines.size(), std::size_t(d.linesBefore + 1)) << r.errors;
         const std::string line = "veltrano: " + (m_dir / "data").string() + "/data.bar cannot be used: " + d.stop;
-        EXPECT_EQ(r.errors.rfind(line, 0), 0u) << r.errors;
-        EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << "one line\n" << r.errors;
+        EXPECT_EQ(lines.back().rfind(line, 0), 0u) << r.errors;
+        for (const std::string& l : lines) EXPECT_THAT(l, HasSubstr(d.named)) << r.errors;
         return;
     }
     EXPECT_EQ(r.exitCode, 0) << r.errors;

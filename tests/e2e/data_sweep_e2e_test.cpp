@@ -603,10 +603,7 @@ bool edgeOfEveryRun(const SweepCase& c) {
 // The cases the whole space still finds bad (seed 1; docs/tests.md, "Cases still open"): CI's share
 // leaves them out, so that it judges every other case it draws; scripts/sweep-data runs them with
 // the rest and reports each. A case mended leaves this list in the same commit.
-const std::set<std::string> kOpenCases = {
-    "barracks/pack09#9/count+1",
-    "barracks/pack09#9/cut-kept",
-};
+const std::set<std::string> kOpenCases = {};
 
 // CI's share: the edges of every run; in each kind class (rand@start ... last+1:module, pack:flag=1 ..., index:drop ...), the
 // cases whose rank in it is the key modulo the class's stride, the stride making about kPerClass

@@ -60,6 +60,13 @@ LevelStream& object(LevelStream& s, ObjectType type, int id, int x, int y, std::
 }
 
 std::vector<int> zeros(int n) { return std::vector<int>(std::size_t(n), 0); }
+
+// The player's record (its count 16-bit): id 1 at (100, 200), its 11 values 0.
+LevelStream& player(LevelStream& s) {
+    s.u8(0).s16(1).pair(100, 200).s16(11);
+    for (int i = 0; i < 11; ++i) s.s16(0);
+    return s;
+}
 std::vector<int> with(std::vector<int> v, std::initializer_list<std::pair<int, int>> set) {
     for (auto [i, value] : set) v[std::size_t(i)] = value;
     return v;
@@ -69,6 +76,17 @@ std::vector<int> with(std::vector<int> v, std::initializer_list<std::pair<int, i
 long countWith(const std::vector<std::string>& lines, const char* needle) {
     return std::count_if(lines.begin(), lines.end(),
                          [needle](const std::string& l) { return l.find(needle) != std::string::npos; });
+}
+
+// Each line as it was first said (a repeat is a debug line), without the fixture's own null
+// reports (it makes no HUD).
+std::vector<std::string> saidLines(const host::LogCapture& log) {
+    std::vector<std::string> said;
+    for (const std::string& line : log.lines())
+        if (line.rfind("NullPointer", 0) != 0 && line != "stacktrace:" &&
+            std::find(said.begin(), said.end(), line) == said.end())
+            said.push_back(line);
+    return said;
 }
 
 // The sample archive with the courtyard's records (level 0's) replaced by `records`.
@@ -625,10 +643,15 @@ protected:
     void saveData() override {
         ASSERT_TRUE(sample_data::buildArchive().save(m_root / "data" / formats::kArchiveFileName));
     }
+    // The sample with level 0's records replaced, read afresh, its faults to be said anew.
+    void useCourtyardRecords(const std::vector<uint8_t>& records) {
+        ASSERT_TRUE(sampleWithCourtyardRecords(records).save(m_root / "data" / formats::kArchiveFileName));
+        ResourceArchive::statics = {};
+        mrc::forgetDataFaults();
+    }
     // Level 0 placed from `records`: the stop's line, "" for none (a run stops once: one a test).
     std::string stopPlacing(const std::vector<uint8_t>& records) {
-        EXPECT_TRUE(sampleWithCourtyardRecords(records).save(m_root / "data" / formats::kArchiveFileName));
-        ResourceArchive::statics = {};
+        useCourtyardRecords(records);
         ::testing::internal::CaptureStderr();
         Game::levelSetup.s_levelSetupKind = 0;
         Game::placeLevelObjects(0);
@@ -706,6 +729,98 @@ TEST_F(CourtyardPlacementTest, AnActorOfAKindTheLevelLacksIsMadeOfTheFirstKind) 
     }
 }
 
+// The player indexes the kind tables by its kind row (the level's kinds: the sample's nine) and its
+// subkind (the tables' rows: one). The last of each is played; one past either, or a subkind below
+// the first, stops the run naming the records' entry, the player left out and nothing pending (the
+// readers after it indexed the tables with it: every attack of the player, its riders).
+struct PlayerKindCase {
+    const char* name;
+    int kindRow, subkind;
+    const char* stop;  // "" when the level is played
+};
+
+void PrintTo(const PlayerKindCase& c, std::ostream* os) { *os << c.name; }
+
+class PlayerKindTest : public CourtyardPlacementTest, public ::testing::WithParamInterface<PlayerKindCase> {};
+
+TEST_P(PlayerKindTest, APlayerOfAKindTheTablesLackStopsTheRunNamingTheRecords) {
+    const PlayerKindCase& c = GetParam();
+    LevelStream s;
+    s.u8(0).s16(1).pair(100, 200).s16(13);  // the player
+    for (int v : with(zeros(13), {{4, c.kindRow}, {12, c.subkind}})) s.s16(v);
+    EXPECT_EQ(stopPlacing(s.bytes), c.stop);
+    CObject* player = Game::objects.s_player;
+    EXPECT_EQ(isNull(player), *c.stop != '\0');
+    if (!isNull(player)) {
+        EXPECT_EQ(player->param(PlayerField::kKindRow), c.kindRow);
+        EXPECT_EQ(player->param(CObject::PARAM_SUBKIND), c.subkind);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, PlayerKindTest,
+    ::testing::Values(PlayerKindCase{"LastKindAndSubkind", 8, 0, ""},
+                      PlayerKindCase{"KindPastTheKinds", 9, 0,
+                                     "Game::placeLevelObjects: entry 7 of /pack09: the player, object 1, is of kind 9 "
+                                     "of the 9 of entry 4 of /pack09 and subkind 0 of 1: level 0 cannot be played"},
+                      PlayerKindCase{"SubkindPastTheRows", 8, 1,
+                                     "Game::placeLevelObjects: entry 7 of /pack09: the player, object 1, is of kind 8 "
+                                     "of the 9 of entry 4 of /pack09 and subkind 1 of 1: level 0 cannot be played"},
+                      PlayerKindCase{"SubkindBelowTheRows", 0, -1,
+                                     "Game::placeLevelObjects: entry 7 of /pack09: the player, object 1, is of kind 0 "
+                                     "of the 9 of entry 4 of /pack09 and subkind -1 of 1: level 0 cannot be played"}),
+    [](const ::testing::TestParamInfo<PlayerKindCase>& info) { return std::string(info.param.name); });
+
+// A sprite a level's object shows is named by the level's records: one its pack lacks (the sample's
+// player pack holds two) is said naming both entries, since either may be at fault; the pack's
+// last entry loads without a word.
+TEST_F(CourtyardPlacementTest, ASpriteThePackLacksIsSaidNamingTheRecordsThatShowIt) {
+    for (int entry : {1, 2}) {
+        SCOPED_TRACE(entry);
+        LevelStream s;
+        player(s);
+        object(s, ObjectType::kSpikes, 10, 64, 64, with(zeros(17), {{0, 6}, {1, entry}}));
+        useCourtyardRecords(s.bytes);
+
+        host::LogCapture log;
+        Game::levelSetup.s_levelSetupKind = 0;
+        Game::placeLevelObjects(0);
+        Game::buildLevelLoadList();
+        for (int i = 0; i < 1000 && (Game::loadStep() & Game::kLoadFinished) == 0; ++i) {
+        }
+        EXPECT_EQ(app()->getPendingException(), nullptr);
+        std::vector<std::string> expected;
+        if (entry == 2)
+            expected.push_back("Game::loadSprite: entry 7 of /pack09 (its sprite: entry 2 of /pack06): pack 6 has no "
+                               "entry 2");
+        EXPECT_EQ(saidLines(log), expected);
+    }
+}
+
+// The sprites the level's records name are those its plan gave a slot to: ids 0-119 of groups 4-7,
+// which are packs 4-7, 30 entries each. Another slot, or an entry or pack outside them (which would
+// read another group's id), names no records.
+TEST_F(CourtyardPlacementTest, TheRecordsNameTheSpritesThePlanGaveTheirSlots) {
+    Game::levelSetup.s_levelSetupKind = 0;
+    Game::placeLevelObjects(0);
+    ByteArray* slots = Game::objects.s_spriteSlots;
+    ASSERT_EQ(lengthOf(slots), 120);
+    std::fill_n(slots->elements(), 120, int8_t(-1));
+    for (auto [id, slot] : {std::pair{0, 40}, {29, 43}, {30, 42}, {119, 41}}) slots->elements()[id] = int8_t(slot);
+    const std::string records = "entry 7 of /pack09";
+    const struct {
+        int pack, entry, slot;
+        std::string named;
+    } cases[] = {
+        {4, 0, 40, records}, {4, 29, 43, records}, {5, 0, 42, records}, {7, 29, 41, records},
+        {4, 0, 41, ""},      {4, 30, 42, ""},      {5, -1, 43, ""},     {3, 30, 40, ""},
+        {8, 0, 40, ""},      {4, 1, -1, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Game::levelSpriteNamingEntry(c.pack, c.entry, c.slot), c.named)
+            << c.pack << " " << c.entry << " " << c.slot;
+}
+
 // A serpent's record names the sprite its scales' path points are laid out by, their tile group
 // and their templates. Damaged, each is said once, naming the records' entry: a sprite the game
 // has not counts no points (nothing is opened or read for it), and the scales that follow from
@@ -728,15 +843,12 @@ TEST_F(CourtyardPlacementTest, ADamagedSerpentIsSaidOnceNamingItsEntry) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         LevelStream s;
-        s.u8(0).s16(1).pair(100, 200).s16(11);  // the player
-        for (int i = 0; i < 11; ++i) s.s16(0);
+        player(s);
         std::vector<int> serpent = zeros(50);
         for (int k = 0; k < 19; ++k) serpent[std::size_t(8 + 2 * k)] = 500 + k;
         object(s, ObjectType::kScriptedCharacter, 90, 300, 100,
                with(serpent, {{0, c.pack}, {1, c.entry}, {6, -1}, {7, -5}}));
-        ASSERT_TRUE(sampleWithCourtyardRecords(s.bytes).save(m_root / "data" / formats::kArchiveFileName));
-        ResourceArchive::statics = {};
-        mrc::forgetDataFaults();
+        useCourtyardRecords(s.bytes);
 
         host::LogCapture log;
         Game::levelSetup.s_levelSetupKind = 0;
@@ -750,14 +862,7 @@ TEST_F(CourtyardPlacementTest, ADamagedSerpentIsSaidOnceNamingItsEntry) {
             CObject::updateMovementScript(scale);
         }
         EXPECT_EQ(app()->getPendingException(), nullptr);
-        // Each line as it was first said (a repeat is a debug line), without the fixture's own
-        // null reports (it makes no HUD).
-        std::vector<std::string> said;
-        for (const std::string& line : log.lines())
-            if (line.rfind("NullPointer", 0) != 0 && line != "stacktrace:" &&
-                std::find(said.begin(), said.end(), line) == said.end())
-                said.push_back(line);
-        EXPECT_EQ(said,
+        EXPECT_EQ(saidLines(log),
                   (std::vector<std::string>{
                       c.line,
                       "CObject::assignKindSlots: entry 7 of /pack09: object 16384: template key 500 is outside 0-109; "
