@@ -2,6 +2,7 @@
 // when it is done, and the small operations on objects, the interaction tables, the screen bars and
 // the options that the commands call.
 #include <algorithm>
+#include <string>
 
 #include "framework/core/game_math.h"
 #include "framework/core/world_units.h"
@@ -23,6 +24,7 @@
 #include "game/world/world_operation_statics.h"
 #include "host/core/log.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 
 namespace {
 
@@ -118,12 +120,36 @@ void setGroupByte(ObjectArray* table, int32_t g, int32_t i, int32_t v) {
 
 namespace event_scripts {
 
-int32_t opcodeAt(int32_t pos) { return JArray::getByte(Game::layouts.s_scriptBytes, pos) & 0xFF; }
-int32_t operandCount(int32_t pos) { return JArray::getByte(Game::layouts.s_scriptBytes, pos + 1) & 0xFF; }
+int32_t opcodeAt(int32_t pos) { return scriptByte(pos); }
+int32_t operandCount(int32_t pos) { return scriptByte(pos + 1); }
 int32_t operand(int32_t pos, int32_t k) {
+    const int64_t at = int64_t(pos) + 2 + 2 * int64_t(k);
+    return static_cast<int16_t>(scriptByte(at) | scriptByte(at + 1) << 8);
+}
+
+std::string scriptsEntry() {
+    return mrc::entryWithPart(Game::levelRecordsEntry(), "scripts", Game::levelScriptsEntry());
+}
+
+int32_t scriptByte(int64_t at) {
     ByteArray* b = Game::layouts.s_scriptBytes;
-    const int32_t at = pos + 2 + 2 * k;
-    return static_cast<int16_t>((JArray::getByte(b, at) & 0xFF) | (JArray::getByte(b, at + 1) & 0xFF) << 8);
+    const int32_t length = isNull(b) ? 0 : b->length;
+    if (at >= 0 && at < length) return b->elements()[at] & 0xFF;
+    // A command reading more operands than it holds, at the scripts' end.
+    mrc::reportDataFault("Game::interpretEventScript", scriptsEntry(),
+                         "a command reads past the %d bytes of the scripts: read as 0", length);
+    return 0;
+}
+
+bool commandFits(int32_t script, int32_t pos) {
+    ByteArray* b = Game::layouts.s_scriptBytes;
+    const int32_t length = isNull(b) ? 0 : b->length;
+    if (pos >= 0 && int64_t(pos) + 2 <= length && int64_t(pos) + 2 + 2 * operandCount(pos) <= length) return true;
+    mrc::reportDataFault("Game::interpretEventScript", scriptsEntry(),
+                         "event script %d's command at byte %d runs past the %d bytes of the scripts: the script "
+                         "is ended",
+                         script, pos, length);
+    return false;
 }
 
 After runImmediate(int32_t op, int32_t pos, bool skip) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace event_scripts {
 
@@ -19,6 +20,15 @@ int32_t opcodeAt(int32_t pos);
 int32_t operandCount(int32_t pos);
 // Operand k of the command at pos: a signed 16-bit little-endian value.
 int32_t operand(int32_t pos, int32_t k);
+// The script byte at `at`, unsigned; one past the scripts (their records damaged) is said once
+// and read as 0.
+int32_t scriptByte(int64_t at);
+// Whether the command at pos, its operands included, lies within the scripts' bytes. The tables
+// are sized by the level's records and filled from its tagged records, and damage to either can
+// leave a script running past them: said naming both, and the caller ends the script.
+bool commandFits(int32_t script, int32_t pos);
+// The entries the scripts come from, as their faults name them.
+std::string scriptsEntry();
 
 // What the interpreter does after an immediate command.
 enum class After { kNext, kJumped, kReturn, kKeepSubState };

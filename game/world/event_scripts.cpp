@@ -105,7 +105,13 @@ bool Game::interpretEventScript() {
     bool keepSubState = false;
     int32_t steps = 0;
     while (l.s_scriptLeft >= 1) {
-        const int32_t pos = l.s_scriptPos, op = opcodeAt(pos), script = l.s_scriptIndex;
+        const int32_t pos = l.s_scriptPos, script = l.s_scriptIndex;
+        if (!commandFits(script, pos)) {
+            l.s_scriptLeft = 0;
+            levelData.s_scriptCallDepth = -1;
+            break;
+        }
+        const int32_t op = opcodeAt(pos);
         if (++steps > kStepBudget) {
             mrc_log("event script %d ran %d commands in one frame without waiting: it is ended", script, kStepBudget);
             l.s_scriptLeft = 0;

@@ -211,6 +211,44 @@ TEST_F(EventScriptsTest, AScriptThatNeverWaitsEndsAfterTheStepBudget) {
     }
 }
 
+// The script tables are sized by the level's records and filled from its tagged records: damage
+// to either can leave a command past the bytes. The last command that fits runs; one a byte
+// short, or a script that starts past the end, ends the script with one line naming both entries,
+// and nothing is left pending.
+TEST_F(EventScriptsTest, ACommandPastTheScriptsBytesEndsTheScript) {
+    // Script 0: 131 (bytes 0-3), a call of script 1 (4-7); script 1: 131 (8-11).
+    const struct {
+        const char* name;
+        int32_t bytes;   // of the 12 installed, those the tables hold
+        int32_t offset;  // of script 1
+        int32_t shownAfter;
+        const char* said;  // "" for none
+    } cases[] = {
+        {"whole", 12, 8, 7, ""},
+        {"the call's last byte cut", 7, 8, 5, "event script 0's command at byte 4 runs past the 7 bytes of the scripts"},
+        {"script 1 at the end", 8, 8, 5, "event script 1's command at byte 8 runs past the 8 bytes of the scripts"},
+        {"script 1 before the start", 12, -1, 5, "event script 1's command at byte -1 runs past the 12 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::installScripts({{{131, {5}}, {120, {1}}}, {{131, {7}}}});
+        LayoutStatics& l = Game::layouts;
+        ByteArray* held = om()->newByteArray(c.bytes);
+        for (int32_t i = 0; i < c.bytes; ++i) JArray::setByte(held, i, JArray::getByte(l.s_scriptBytes, i));
+        l.s_scriptBytes = held;
+        JArray::setInt(l.s_scriptOffsets, 1, c.offset);
+        mrc::forgetDataFaults();
+        host::LogCapture log;
+        EXPECT_TRUE(Game::runEventScript(0, true));
+        EXPECT_EQ(shown(), c.shownAfter);
+        EXPECT_EQ(left(), 0);
+        EXPECT_EQ(Game::levelData.s_scriptCallDepth, -1);
+        EXPECT_EQ(app()->getPendingException(), nullptr);
+        if (*c.said) EXPECT_TRUE(log.contains(c.said)) << (log.lines().empty() ? "" : log.lines()[0]);
+        else EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+    }
+}
+
 // A real script and its calls never come near the budget: 200 commands through ten calls.
 TEST_F(EventScriptsTest, ALongScriptWithCallsRunsWhole) {
     std::vector<Script> scripts;
