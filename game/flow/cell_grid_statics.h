@@ -25,6 +25,9 @@ struct CellGridStatics {
     ByteArray* s_routePoint;
 
     bool s_outsideCellSaid;  // the log has said a probe outside the grid this run (the rest are debug lines)
+    // The entries the level grid was built from (its map layers' and their cell types'), which a
+    // probe outside that grid names; "" for none.
+    char s_levelGridEntries[256];
 
     MRC_REF_FIELDS(&CellGridStatics::s_levelGrid, &CellGridStatics::s_layerGrids, &CellGridStatics::s_currentGrid,
                    &CellGridStatics::s_moveSamples, &CellGridStatics::s_routeX,

@@ -1,6 +1,7 @@
 // The level loader: the interpreter of loading scripts, the forward-only pack rule, text packs,
 // the release lists, sprite loading and the touch-control images.
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -370,6 +371,7 @@ void loadCollisionGrid(int32_t a, int32_t b) {
     if (Game::flowStatics.s_loadPack != kGridPack) Game::openLoaderPack(kGridPack);
     ObjectArray* map = Game::levelView.s_mapLayers;
     ObjectArray* grid = nullptr;
+    std::string entries;
     if (b == -1) {
         ByteArray* types = Game::readPackEntry(2 * a + 1);
         if (isNull(types)) {
@@ -378,7 +380,8 @@ void loadCollisionGrid(int32_t a, int32_t b) {
             return;
         }
         grid = Game::buildShortTable(static_cast<ObjectArray*>(slotOf(map, 0)), types);
-        Game::checkMapHasRoom(map, types, nullptr, layerWithTypes(0, 2 * a + 1), std::string());
+        entries = layerWithTypes(0, 2 * a + 1);
+        Game::checkMapHasRoom(map, types, nullptr, entries, std::string());
     } else {
         const int32_t low = std::min(a, b), high = std::max(a, b);
         ByteArray* lowTypes = Game::readPackEntry(2 * low + 1);
@@ -390,9 +393,11 @@ void loadCollisionGrid(int32_t a, int32_t b) {
         }
         grid = a <= b ? Game::buildShortTableFromLayers(map, lowTypes, highTypes)
                       : Game::buildShortTableFromLayers(map, highTypes, lowTypes);
-        Game::checkMapHasRoom(map, a <= b ? lowTypes : highTypes, a <= b ? highTypes : lowTypes,
-                              layerWithTypes(0, 2 * a + 1), layerWithTypes(1, 2 * b + 1));
+        const std::string entry0 = layerWithTypes(0, 2 * a + 1), entry1 = layerWithTypes(1, 2 * b + 1);
+        entries = entry0 + " and " + entry1;
+        Game::checkMapHasRoom(map, a <= b ? lowTypes : highTypes, a <= b ? highTypes : lowTypes, entry0, entry1);
     }
+    std::snprintf(Game::grids.s_levelGridEntries, sizeof Game::grids.s_levelGridEntries, "%s", entries.c_str());
     Game::grids.s_levelGrid = grid;
     Game::grids.s_currentGrid = grid;
     Game::overlayStatics.currentRoom = nullptr;

@@ -336,11 +336,17 @@ int32_t Game::getCellHeight(int32_t x, int32_t y) {
     const int32_t cx = floorDiv(x - ox, kCell), cy = floorDiv(y - oy, kCell);
     JArray* c = cx >= 0 ? column(grids.s_currentGrid, cx) : nullptr;
     if (c == nullptr || cy < 0 || cy >= c->length) {
-        // The game traces every probe; a walk off a damaged grid probes outside each frame.
+        // The game traces every probe; a walk off a damaged grid probes outside each frame. Only
+        // damage gets a probe off the level's grid (a map, its cell types or the placing that
+        // walled the player in): the line names what the grid was built from.
         const std::string line =
             traceLine({{kOutsideText, x}, {kOutsideSeparatorText, y}, {kOutsideEndText, kNoNumber}});
-        if (std::exchange(grids.s_outsideCellSaid, true)) mrc_debug("tile map: %s", line.c_str());
-        else mrc_log("tile map: %s%s", line.c_str(), mrc::dataFaultContext().c_str());
+        const char* entries =
+            grids.s_currentGrid != nullptr && grids.s_currentGrid == grids.s_levelGrid ? grids.s_levelGridEntries : "";
+        if (std::exchange(grids.s_outsideCellSaid, true))
+            mrc_debug("tile map: %s%s%s", entries, *entries ? ": " : "", line.c_str());
+        else
+            mrc_log("tile map: %s%s%s%s", entries, *entries ? ": " : "", line.c_str(), mrc::dataFaultContext().c_str());
         return 0;
     }
     return JArray::getShort(c, cy) >> 14;

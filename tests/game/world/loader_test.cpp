@@ -455,6 +455,7 @@ struct RoomScript {
     const char* name;
     Script script;
     const char* stop;  // null: none
+    const char* gridEntries = "";  // a grid built whole names what it was built from
 };
 
 const RoomScript kRoomScripts[] = {
@@ -470,7 +471,9 @@ const RoomScript kRoomScripts[] = {
      "veltrano: data.bar cannot be used: Game::checkMapHasRoom: entry 5 of /pk/p17 (its cells: entry 4 of /pk/p17) "
      "(its cell types: entry 1 of /pk/p18): each of map layer 0's 4 x 4 cells is a wall, barrier or ledge: the level "
      "has no cell to stand on\n"},
-    {"PlainCells", {{11, 2, 0}, {12, 1, 1}}, nullptr},
+    {"PlainCells", {{11, 2, 0}, {12, 1, 1}}, nullptr,
+     "entry 5 of /pk/p17 (its cells: entry 4 of /pk/p17) (its cell types: entry 3 of /pk/p18) and entry 1 of /pk/p17 "
+     "(its cells: entry 0 of /pk/p17) (its cell types: entry 3 of /pk/p18)"},
 };
 
 void PrintTo(const RoomScript& c, std::ostream* out) { *out << c.name; }
@@ -488,6 +491,9 @@ TEST_P(LoaderRoomTest, AMapLayerOfOnlyWallsStopsTheRunNamingItsEntries) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.stop ? c.stop : "");
     EXPECT_EQ(mrc::dataStopped(), c.stop != nullptr);
     EXPECT_EQ(lengthOf(Game::grids.s_levelGrid), 4) << "the grid is built either way";
+    if (!c.stop) {
+        EXPECT_STREQ(Game::grids.s_levelGridEntries, c.gridEntries);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, LoaderRoomTest, ::testing::ValuesIn(kRoomScripts),

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -327,19 +328,26 @@ TEST_F(TileMapTest, BoundsQueriesTruncateOrFloorAsTheirCallersExpect) {
 }
 
 // A walk off a damaged grid probes outside it every frame: the log says the first probe of the run
-// (the game's trace), naming the damage when the run said one; the rest are debug lines.
+// (the game's trace), naming the level grid's entries when the level grid is probed and the damage
+// when the run said one; the rest are debug lines.
 TEST_F(TileMapTest, AProbeOutsideTheGridIsSaidOncePerRunNamingTheDamage) {
     struct Row {
         const char* name;
         const char* damaged;  // the entry a fault named before, or null
-        std::string ends;
+        bool levelGrid;       // the level's grid probed, else a room's
+        std::string begins, ends;
     };
-    for (const Row& row : {Row{"no damage said", nullptr, ""},
-                           Row{"damage said", "entry 0 of /pack09", ", after entry 0 of /pack09 was found damaged"}}) {
+    const std::string map = "entry 3 of /pack17 (its cells: entry 2 of /pack17) (its cell types: entry 1 of /pack18)";
+    for (const Row& row : {Row{"no damage said", nullptr, false, "tile map: ", ""},
+                           Row{"damage said", "entry 0 of /pack09", false, "tile map: ",
+                               ", after entry 0 of /pack09 was found damaged"},
+                           Row{"the level grid", nullptr, true, "tile map: " + map + ": ", ""}}) {
         SCOPED_TRACE(row.name);
         mrc::forgetDataFaults();
         Game::grids.s_outsideCellSaid = false;  // as a new run starts
         Game::grids.s_currentGrid = grid({{0, 0}});
+        Game::grids.s_levelGrid = row.levelGrid ? Game::grids.s_currentGrid : grid({{0, 0}});
+        std::snprintf(Game::grids.s_levelGridEntries, sizeof Game::grids.s_levelGridEntries, "%s", map.c_str());
         host::LogCapture log(/*echo=*/true);  // standard error as a run's: without debug lines
         if (row.damaged) mrc::reportDataFault("Game::buildMapLayers", row.damaged, "damaged");
         ::testing::internal::CaptureStderr();
@@ -353,7 +361,8 @@ TEST_F(TileMapTest, AProbeOutsideTheGridIsSaidOncePerRunNamingTheDamage) {
         for (std::size_t at = 0, end; (end = err.find('\n', at)) != std::string::npos; at = end + 1)
             said.push_back(err.substr(at, end - at));
         ASSERT_EQ(said.size(), 1u) << err;
-        EXPECT_EQ(said[0].rfind("tile map: ", 0), 0u) << said[0];
+        EXPECT_EQ(said[0].rfind(row.begins, 0), 0u) << said[0];
+        EXPECT_EQ(said[0].find(map) != std::string::npos, row.levelGrid) << said[0];
         EXPECT_NE(said[0].find("-40"), std::string::npos) << said[0];
         EXPECT_TRUE(said[0].ends_with(row.ends)) << said[0];
         EXPECT_EQ(said[0].find(", after"), row.ends.empty() ? std::string::npos : said[0].size() - row.ends.size());
