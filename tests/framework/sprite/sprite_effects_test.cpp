@@ -46,6 +46,15 @@ protected:
         return uint32_t(dst->elements()[0]);
     }
 
+    // One 2 x 2 image module in one frame: the key colour and three reds.
+    static SpriteData twoByTwo() {
+        SpriteData d;
+        d.modules = {{ModuleKind::Image, 2, 2, 0, 0, 0, {1, 2, 3, 0}, std::nullopt}};
+        d.frames = {{{{0, 0, 0, 0}}, {}, std::nullopt}};
+        d.palettes = {{0xFFFF00FF, 0xFF800000, 0xFF400000, 0xFF200000}};
+        return d;
+    }
+
     static inline Image* s_picture;
 };
 
@@ -141,10 +150,7 @@ TEST_F(SpriteEffects, AnEffectThatCannotHoldItsResultIsSaidOnceNamingTheDamage) 
 // A module of valid size that an effect makes too big is its sprite's data: the line names the
 // sprite's entry, and only while that sprite's module is being painted.
 TEST_F(SpriteEffects, AModuleTooBigForItsEffectNamesItsSprite) {
-    SpriteData d;
-    d.modules = {{ModuleKind::Image, 2, 2, 0, 0, 0, {1, 2, 3, 0}, std::nullopt}};
-    d.frames = {{{{0, 0, 0, 0}}, {}, std::nullopt}};
-    d.palettes = {{0xFFFF00FF, 0xFF800000, 0xFF400000, 0xFF200000}};
+    const SpriteData d = twoByTwo();
     ASprite* s = newSprite(d);
     s->setDataEntry("entry 2 of /pack02");
     s->buildModuleCache(0, 0, -1, -1, -1, ASprite::kCachePixels);
@@ -364,10 +370,7 @@ TEST_F(ScreenBlends, WithoutThePictureNothingIsDrawn) {
 
 // The painter's pixel routes: effects applied one after the other in the buffer.
 TEST_F(SpriteEffects, ThePainterChainsTheEffects) {
-    SpriteData d;
-    d.modules = {{ModuleKind::Image, 2, 2, 0, 0, 0, {1, 2, 3, 0}, std::nullopt}};
-    d.frames = {{{{0, 0, 0, 0}}, {}, std::nullopt}};
-    d.palettes = {{0xFFFF00FF, 0xFF800000, 0xFF400000, 0xFF200000}};
+    const SpriteData d = twoByTwo();
     ASprite* s = newSprite(d);
     s->buildModuleCache(0, 0, -1, -1, -1, ASprite::kCachePixels);
     Image* target = Image::createBlankImage(8, 8);
