@@ -270,8 +270,9 @@ void Game::moveCameraTo(CObject* o, int32_t ms) {
 void Game::moveCameraToEntry(int32_t kind, int32_t index, int32_t ms) {
     if (kind != kPathPointKind) {
         CObject* o = getEntryByType(kind, index);
+        // One past its list was said as the script's damage; an entry freed is the level's state.
         if (isNull(o)) {
-            mrc_log("Game::moveCameraToEntry: no object %d of kind %d to move the camera to", index, kind);
+            mrc_debug("Game::moveCameraToEntry: no object %d of kind %d to move the camera to", index, kind);
             return;
         }
         moveCameraTo(o, ms);

@@ -19,7 +19,9 @@
 #include "game/objects/path_finding_statics.h"
 #include "game/support/byte_reads.h"
 #include "game/support/object_checks.h"
+#include "game/world/event_script_ops.h"
 #include "game/world/level_view_statics.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/runtime_access.h"
 
 namespace {
@@ -56,18 +58,34 @@ int32_t Game::findObjectIndexById(ObjectType type, int32_t id) {
     return -1;
 }
 
+namespace {
+
+// Entry i of a list a script or a record names: one past the list (the level's records cut, a
+// script naming an object the level has not) is said once, naming the records and the scripts,
+// and is none.
+CObject* namedEntry(ObjectArray* list, int32_t code, int32_t i) {
+    if (!isNull(list) && (i < 0 || i >= list->length)) {
+        mrc::reportDataFault("Game::getEntryByType", event_scripts::scriptsEntry(),
+                             "object %d of list %d is named, which holds %d: none", i, code, list->length);
+        return nullptr;
+    }
+    return objectAtOrRaise(list, i);
+}
+
+}  // namespace
+
 CObject* Game::getEntryByType(int32_t code, int32_t i) {
     GameObjectStatics& g = objects;
     switch (code) {
         case 0: return g.s_player;
-        case 1: return objectAtOrRaise(g.s_type1Objects, i);
-        case 2: return objectAtOrRaise(g.s_type15Objects, i);
-        case 3: return objectAtOrRaise(g.s_type5Objects, i);
-        case 5: return objectAtOrRaise(g.s_type18Objects, i);
-        case 6: return objectAtOrRaise(g.s_templates, i);
-        case 7: return objectAtOrRaise(g.s_attachedObjects, i);
-        case 8: return objectAtOrRaise(g.s_type20Objects, i);
-        case 9: return objectAtOrRaise(g.s_type69Objects, i);
+        case 1: return namedEntry(g.s_type1Objects, code, i);
+        case 2: return namedEntry(g.s_type15Objects, code, i);
+        case 3: return namedEntry(g.s_type5Objects, code, i);
+        case 5: return namedEntry(g.s_type18Objects, code, i);
+        case 6: return namedEntry(g.s_templates, code, i);
+        case 7: return namedEntry(g.s_attachedObjects, code, i);
+        case 8: return namedEntry(g.s_type20Objects, code, i);
+        case 9: return namedEntry(g.s_type69Objects, code, i);
         default: return nullptr;
     }
 }

@@ -22,8 +22,10 @@
 #include "game/world/camera_statics.h"
 #include "game/world/cinematic_statics.h"
 #include "game/world/level_data_statics.h"
+#include "host/core/log_sinks.h"
 #include "platform/graphics/pixels.h"
 #include "platform/lcdui/image.h"
+#include "runtime/core/data_faults.h"
 #include "tests/game/cell_grid_fixture.h"
 #include "tests/game/world_fixture.h"
 #include "tools/formats/sprite_file.h"
@@ -418,8 +420,12 @@ TEST_F(PlayScreenTest, CameraRequestsStoreTheirTargetAndALockedCameraKeepsItsMod
     Game::moveCameraToEntry(3, 0, 250);
     EXPECT_EQ(c.s_cameraTarget, actor);
     EXPECT_EQ(c.s_cameraMode, 0);
+    host::LogCapture log;
+    mrc::forgetDataFaults();
     Game::moveCameraToEntry(3, 7, 100);
     EXPECT_EQ(c.s_cameraTargetMode, 250);
+    EXPECT_EQ(app()->getPendingException(), nullptr);
+    EXPECT_TRUE(log.contains("Game::getEntryByType: object 7 of list 3 is named, which holds 1: none"));
 }
 
 TEST_F(PlayScreenTest, PanRequestsOfKindOneOnlyAndTheirEnd) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 
 #include "game/flow/cell_grid_statics.h"
 #include "game/flow/flow_statics.h"
@@ -11,6 +12,8 @@
 #include "game/objects/cobject_statics.h"
 #include "game/world/level_view_statics.h"
 #include "host/core/log.h"
+#include "host/core/log_sinks.h"
+#include "runtime/core/data_faults.h"
 #include "tests/game/world_fixture.h"
 
 namespace {
@@ -61,6 +64,19 @@ TEST_F(ObjectListsTest, FindsObjectsByTypeAndId) {
     EXPECT_EQ(Game::getEntryByType(9, 1)->m_id, 2);
     EXPECT_EQ(Game::getEntryByType(7, 2)->m_id, 9);
     EXPECT_EQ(Game::getEntryByType(4, 0), nullptr);
+    // One past its list (named by a script or a record of damaged data) is none, said once.
+    {
+        mrc::forgetDataFaults();
+        host::LogCapture log;
+        EXPECT_EQ(Game::getEntryByType(9, 1)->m_id, 2) << "the last in";
+        EXPECT_TRUE(log.lines().empty());
+        for (int32_t i : {2, -1}) {
+            EXPECT_EQ(Game::getEntryByType(9, i), nullptr);
+            EXPECT_EQ(app()->getPendingException(), nullptr);
+            EXPECT_TRUE(log.contains("Game::getEntryByType: object " + std::to_string(i) +
+                                     " of list 9 is named, which holds 2: none"));
+        }
+    }
     using enum ObjectType;
     const ObjectType types[] = {kPlayer, kProp,      kDoor,   kActor,  kRangePoint, kNone,
                                 kBoss,   kPushBlock, kSpikes, kPickup, kNone};
