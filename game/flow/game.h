@@ -1229,6 +1229,8 @@ public:
     static void openLoaderPack(int32_t pack);
     // "entry N of /packNN" for an entry of a loader pack, as its faults name it.
     static std::string loaderEntryName(int32_t pack, int32_t entry);
+    // The entries map layer `layer` was read from, its size header with its cells; "" for none.
+    static std::string mapLayerEntry(int32_t layer);
     // Fills text slot `slot` from a text pack entry; a pack that does not hold its own table and
     // texts leaves the slot as it was. Returns the text bytes (the entry when nothing loaded).
     static ByteArray* loadTextPack(int32_t slot, ByteArray* data);

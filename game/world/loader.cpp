@@ -103,6 +103,12 @@ std::string Game::loaderEntryName(int32_t pack, int32_t entry) {
     return isNull(path) ? std::string() : mrc::packEntryName(entry, path->toUtf8());
 }
 
+std::string Game::mapLayerEntry(int32_t layer) {
+    const int32_t n = layer == 0 || layer == 1 ? levelView.s_mapPackLayers[layer] : -1;
+    if (n < 0) return std::string();
+    return mrc::entryWithPart(loaderEntryName(kMapPack, 2 * n + 1), "cells", loaderEntryName(kMapPack, 2 * n));
+}
+
 ByteArray* Game::readLoaderEntry(int32_t pack, int32_t entry) {
     if (flowStatics.s_loadPack != pack || entry <= flowStatics.s_loadPackEntry) openLoaderPack(pack);
     ByteArray* data = readPackEntry(entry);
@@ -314,12 +320,9 @@ void setMapPackLayers(int32_t layer0, int32_t layer1) {
 // A map layer's entries and the cell types read for it, as the grid's faults name them: any of
 // them may be the damaged one.
 std::string layerWithTypes(int32_t layer, int32_t typesEntry) {
-    const int32_t n = Game::levelView.s_mapPackLayers[layer];
     const std::string types = Game::loaderEntryName(kGridPack, typesEntry);
-    if (n < 0) return types;
-    const std::string map = mrc::entryWithPart(Game::loaderEntryName(kMapPack, 2 * n + 1), "cells",
-                                               Game::loaderEntryName(kMapPack, 2 * n));
-    return mrc::entryWithPart(map, "cell types", types);
+    const std::string map = Game::mapLayerEntry(layer);
+    return map.empty() ? types : mrc::entryWithPart(map, "cell types", types);
 }
 
 // Command 11: the tile map from pack 17, one layer (B = -1) or two, entries read in ascending

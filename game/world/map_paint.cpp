@@ -14,6 +14,7 @@
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/data_faults.h"
 
 namespace {
 
@@ -117,6 +118,14 @@ void Game::paintMapCells(Graphics* g, int32_t left, int32_t top, int32_t right, 
         ASprite* sprite = cell < 0 ? nullptr : layerSprite(l);
         if (sprite == nullptr) continue;
         const int32_t anim = cell & 0xFFFF;
+        if (anim >= lengthOf(sprite->animFirstFrame)) {
+            // The map's cells or its tile sprite damaged: said once per layer, and the cell is bare.
+            mrc::reportDataFault("Game::paintMapCells",
+                                 mrc::entryWithPart(mapLayerEntry(l), "tile sprite", sprite->dataEntry()),
+                                 "cells of map layer %d name animations past the tile sprite's %d: they show none", l,
+                                 lengthOf(sprite->animFirstFrame));
+            continue;
+        }
         const int32_t frame = mode == kLastFrameMode ? sprite->getAnimLength(anim) - 1 : 0;
         ASprite::setGraphics(g);
         sprite->paintAFrame(anim, frame, column * kCell - cx, row * kCell - cy, 0);

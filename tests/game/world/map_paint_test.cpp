@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "framework/sprite/sprite.h"
@@ -15,8 +16,10 @@
 #include "game/flow/state_statics.h"
 #include "game/objects/cobject.h"
 #include "game/world/level_view_statics.h"
+#include "host/core/log_sinks.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
+#include "runtime/core/data_faults.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/world/world_paint_support.h"
 #include "tools/formats/sprite_file.h"
@@ -188,6 +191,35 @@ TEST_F(MapPaintTest, ACellIsRepaintedInEveryLayerWithinTheBox) {
     EXPECT_EQ(pixel(image, 200 - 100, 110 - 50), kYellow);
     // A cell outside the map paints nothing.
     Game::paintMapCells(g, 0, 0, 2000, 2000, 99, 3, 0);
+}
+
+// A cell naming an animation its tile sprite lacks (the map's cells or the sprite damaged) is
+// bare: said once per layer, naming the layer and the sprite, where the sprite would say each.
+TEST_F(MapPaintTest, ACellPastItsTileSpritesAnimationsIsBareAndSaidOnce) {
+    twoLayers(100, 100);
+    auto* layer0 = static_cast<ObjectArray*>(Game::levelView.s_mapLayers->elements()[0]);
+    ShortArray* column6 = static_cast<ShortArray*>(layer0->elements()[6]);
+    ASprite* sprite = static_cast<ASprite*>(Game::stateStatics.s_sprites->elements()[1]);
+    sprite->setDataEntry("entry 6 of /pack18");
+    Image* image = Image::createBlankImage(800, 480);
+    Game::Graphics* g = image->getGraphics();
+    GameMath::mathStatics.s_cameraX = GameMath::mathStatics.s_cameraY = 0;
+    mrc::forgetDataFaults();
+    host::LogCapture log;
+    column6->elements()[3] = 1;  // the sprite's last animation
+    Game::paintMapCells(g, 192, 96, 224, 128, 6, 3, 0);
+    EXPECT_EQ(pixel(image, 200, 100), kGreen);
+    EXPECT_TRUE(log.lines().empty());
+    column6->elements()[3] = 2;  // one past it
+    g->setColor(0);
+    g->fillRect(0, 0, 800, 480);
+    for (int32_t i = 0; i < 3; ++i) Game::paintMapCells(g, 192, 96, 224, 128, 6, 3, 0);
+    EXPECT_EQ(pixel(image, 200, 100), kBlack);
+    ASSERT_EQ(log.lines().size(), 3u) << "the first said, the repeats as debug lines";
+    EXPECT_NE(log.lines()[0].find("Game::paintMapCells: entry 6 of /pack18: cells of map layer 0 name animations past "
+                                  "the tile sprite's 2: they show none"),
+              std::string::npos)
+        << log.lines()[0];
 }
 
 TEST_F(MapPaintTest, TheRingCopyWrapsTheBufferAroundTheView) {
