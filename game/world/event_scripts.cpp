@@ -29,10 +29,10 @@ bool Game::isEventScript(int32_t n) {
     const bool known = !isNull(l.s_scriptOffsets) && !isNull(l.s_scriptCommandCounts) && n >= 0 &&
                        n < l.s_scriptOffsets->length && n < l.s_scriptCommandCounts->length;
     // Once per run and script, naming the entry the asking reader reads (a level's records), else
-    // the one the scripts were read from.
+    // the level's records that name scripts and the entry the scripts were read from.
     if (!known) {
         const std::string reading = mrc::currentDataEntry();
-        mrc::reportDataFault("Game::isEventScript", reading.empty() ? levelScriptsEntry() : reading,
+        mrc::reportDataFault("Game::isEventScript", reading.empty() ? scriptsEntry() : reading,
                              "event script %d does not exist: nothing runs", n);
     }
     return known;

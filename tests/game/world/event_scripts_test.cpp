@@ -112,9 +112,16 @@ TEST_F(EventScriptsTest, AMissingScriptIsSaidOncePerScriptNamingTheEntryRead) {
         for (int i = 0; i < 3; ++i) EXPECT_FALSE(Game::isEventScript(4));
     }
     EXPECT_FALSE(Game::isEventScript(-1));
+    // Asked with no reader reading (a script's call, a record's script played): the level's
+    // records that name scripts and the tagged records the scripts were read from.
+    test::installConstants({{449, "call stack full"}, {422, "/pack09"}});
+    Game::levelData.s_recordsEntry = 7 + 2;
+    EXPECT_FALSE(Game::isEventScript(1004));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Game::isEventScript: entry 8 of /pack09: event script 4 does not exist: nothing runs\n"
-              "Game::isEventScript: event script -1 does not exist: nothing runs\n");
+              "Game::isEventScript: event script -1 does not exist: nothing runs\n"
+              "Game::isEventScript: entry 9 of /pack09 (its scripts: entry 0 of /pack09): event script 1004 does not "
+              "exist: nothing runs\n");
 }
 
 TEST_F(EventScriptsTest, AJumpStartsItsTargetWithItsWholeLength) {
