@@ -8,7 +8,9 @@
 #include "game/world/event_script_ops.h"
 #include "game/world/level_data_statics.h"
 #include "host/core/log.h"
+#include "runtime/core/application.h"
 #include "runtime/core/arrays.h"
+#include "runtime/core/class_ids.h"
 #include "runtime/core/data_faults.h"
 
 namespace {
@@ -79,6 +81,26 @@ void callScript(int32_t target) {
     Game::makeScriptCurrent(target);
 }
 
+// Whether the command just run failed: left an exception pending, an index its operands gave
+// outside the game's arrays. Only garbled scripts do (a level's records cut, so that the tables
+// they size hold other bytes): the fault is said once, naming them, and taken.
+bool commandFailed(int32_t script, int32_t op, int32_t pos) {
+    Object* pending = mrc::app()->getPendingException();
+    if (pending == nullptr) return false;
+    const uint16_t id = pending->classId();
+    mrc::app()->clearPendingException();
+    mrc::reportDataFault("Game::interpretEventScript", scriptsEntry(),
+                         "event script %d's command %d at byte %d met %s: the script is ended", script, op, pos,
+                         id < mrc::kClassCount ? mrc::kClassNames[id] : "an exception");
+    return true;
+}
+
+// Ends the script and its callers at once.
+void endScripts() {
+    Game::layouts.s_scriptLeft = 0;
+    Game::levelData.s_scriptCallDepth = -1;
+}
+
 }  // namespace
 
 bool Game::runEventScript(int32_t n, bool clearSkip) {
@@ -107,26 +129,34 @@ bool Game::interpretEventScript() {
     while (l.s_scriptLeft >= 1) {
         const int32_t pos = l.s_scriptPos, script = l.s_scriptIndex;
         if (!commandFits(script, pos)) {
-            l.s_scriptLeft = 0;
-            levelData.s_scriptCallDepth = -1;
+            endScripts();
             break;
         }
         const int32_t op = opcodeAt(pos);
         if (++steps > kStepBudget) {
             mrc_log("event script %d ran %d commands in one frame without waiting: it is ended", script, kStepBudget);
-            l.s_scriptLeft = 0;
-            levelData.s_scriptCallDepth = -1;
+            endScripts();
             break;
         }
         if (op >= kFirstBlocking) {
             startBlocking(op, pos, skip);
+            if (commandFailed(script, op, pos)) {
+                endScripts();
+                break;
+            }
             setState(overlayStatics.s_gameState, 1);
             return false;
         }
+        // An opcode runs either here or on a template (165-169 run nothing immediate): one check
+        // covers the command.
         const After after = runImmediate(op, pos, skip);
+        if (after != After::kReturn) scriptApplyTemplateOpcode(script, op, pos + 2, skip);
+        if (commandFailed(script, op, pos)) {
+            endScripts();
+            break;
+        }
         if (after == After::kReturn) return true;
         keepSubState = keepSubState || after == After::kKeepSubState;
-        scriptApplyTemplateOpcode(script, op, pos + 2, skip);
         if (after == After::kJumped) continue;
         const int32_t target = callTarget(op, pos, skip);
         if (--l.s_scriptLeft > 0) {
@@ -148,7 +178,14 @@ bool Game::stepEventScript() {
     LayoutStatics& l = layouts;
     const bool skip = skipMode();
     const int32_t pos = l.s_scriptPos, op = opcodeAt(pos);
-    if (!blockingDone(op, pos, skip)) return false;
+    const bool done = blockingDone(op, pos, skip);
+    if (commandFailed(l.s_scriptIndex, op, pos)) {
+        endScripts();
+        setState(overlayStatics.s_gameState, 0);
+        runEndAction();
+        return true;
+    }
+    if (!done) return false;
     --l.s_scriptLeft;
     int32_t target = -1;
     if (op == kQuestion) target = (l.s_promptPacked & 0xFF) != 0 ? operand(pos, 7) : operand(pos, 5);

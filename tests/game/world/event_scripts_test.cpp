@@ -256,6 +256,53 @@ TEST_F(EventScriptsTest, ACommandPastTheScriptsBytesEndsTheScript) {
     }
 }
 
+// Garbled scripts (a level's records cut, their tables holding other bytes) give commands operands
+// outside the game's arrays: the command that meets one ends the script, said once, and leaves
+// nothing pending; the last parameter in is written.
+TEST_F(EventScriptsTest, ACommandThatFailsEndsTheScript) {
+    const int32_t params = Game::objects.s_player->m_params->length;
+    for (int32_t index : {params - 1, params}) {
+        SCOPED_TRACE(index);
+        test::installScripts({{{129, {index, 1}}, {131, {9}}}});
+        Game::hudStatics.s_targetSignFrame = -1;
+        mrc::forgetDataFaults();
+        host::LogCapture log;
+        EXPECT_TRUE(Game::runEventScript(0, true));
+        EXPECT_EQ(app()->getPendingException(), nullptr);
+        EXPECT_EQ(left(), 0);
+        EXPECT_EQ(Game::levelData.s_scriptCallDepth, -1);
+        const bool fails = index == params;
+        EXPECT_EQ(shown(), fails ? -1 : 9) << "the command after it runs only when it did not fail";
+        EXPECT_EQ(log.contains("event script 0's command 129 at byte 0 met java_lang_ArrayIndexOutOfBoundsException: "
+                               "the script is ended"),
+                  fails)
+            << (log.lines().empty() ? "" : log.lines()[0]);
+    }
+}
+
+// A wait that fails as it starts (a walk to a path point the level has not) ends the script
+// there, said once, nothing pending; the point the level has starts the walk and waits.
+TEST_F(EventScriptsTest, AWaitThatFailsAsItStartsEndsTheScript) {
+    Game::allocRangeTable(2);
+    for (int32_t point : {1, 2}) {
+        SCOPED_TRACE(point);
+        test::installScripts({{{184, {point}}, {131, {9}}}});
+        Game::hudStatics.s_targetSignFrame = -1;
+        Game::overlayStatics.s_gameSubState = 0;
+        mrc::forgetDataFaults();
+        host::LogCapture log;
+        const bool fails = point == 2;
+        EXPECT_EQ(Game::runEventScript(0, true), fails) << "a walk that starts waits";
+        EXPECT_EQ(app()->getPendingException(), nullptr);
+        EXPECT_EQ(subState(), fails ? 0 : 1);
+        EXPECT_EQ(left(), fails ? 0 : 2);
+        EXPECT_EQ(log.contains("event script 0's command 184 at byte 0 met java_lang_ArrayIndexOutOfBoundsException: "
+                               "the script is ended"),
+                  fails)
+            << (log.lines().empty() ? "" : log.lines()[0]);
+    }
+}
+
 // A real script and its calls never come near the budget: 200 commands through ten calls.
 TEST_F(EventScriptsTest, ALongScriptWithCallsRunsWhole) {
     std::vector<Script> scripts;
