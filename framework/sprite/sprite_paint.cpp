@@ -8,6 +8,7 @@
 #include "host/core/log.h"
 #include "platform/lcdui/graphics.h"
 #include "platform/lcdui/image.h"
+#include "runtime/core/data_faults.h"
 #include "runtime/core/runtime_access.h"
 
 using mrc::sprite::Checked;
@@ -87,13 +88,16 @@ void ASprite::paintFrame(int32_t frame, int32_t x, int32_t y, int32_t flags) {
     // A frame inside itself would repeat its fan-out at every level up to the depth limit.
     int32_t* path = statics.nestingPath;
     if (std::find(path, path + statics.nesting, frame) != path + statics.nesting) {
-        if (!statics.paintNestingTraced) mrc_log("ASprite::paintFrame: frame %d contains itself; skipped", frame);
+        // The sprite's frame tables are damaged: said once a run, naming its entry.
+        if (!statics.paintNestingTraced)
+            mrc::reportDataFault("ASprite::paintFrame", loadedFrom, "frame %d contains itself; skipped", frame);
         statics.paintNestingTraced = true;
         return;
     }
     if (statics.nesting >= kMaxNesting) {
         if (!statics.paintNestingTraced)
-            mrc_log("ASprite::paintFrame: frame %d nested deeper than %d frames", frame, kMaxNesting);
+            mrc::reportDataFault("ASprite::paintFrame", loadedFrom, "frame %d nested deeper than %d frames", frame,
+                                 kMaxNesting);
         statics.paintNestingTraced = true;
         return;
     }

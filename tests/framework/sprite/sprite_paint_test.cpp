@@ -356,11 +356,14 @@ TEST_F(SpritePainting, AFrameInsideItselfIsSkippedAndTracedOncePerPaint) {
     d.animations = {{{1, 1, 0, 0, 0}}};
     d.paletteSection = false;
     ASprite* s = newSprite(d);
+    s->setDataEntry("entry 3 of /pack05");
     Image* target = screen(20, 10);
+    mrc::forgetDataFaults();
     log.clear();
     s->paintFrame(0, 0, 0, 0);
     EXPECT_EQ(inkBox(target, kBackground), (std::array<int32_t, 4>{0, 0, 2, 2}));
-    EXPECT_EQ(logCount("frame 0 contains itself"), 1u);
+    EXPECT_EQ(logCount("ASprite::paintFrame: entry 3 of /pack05: frame 0 contains itself; skipped"), 1u)
+        << "its tables' damage, naming the sprite's entry";
     s->paintAFrame(0, 0, 0, 0, 0);
     EXPECT_EQ(inkBox(target, kBackground), (std::array<int32_t, 4>{0, 0, 2, 6}));
     EXPECT_EQ(logCount("contains itself"), 2u);
