@@ -1326,8 +1326,11 @@ public:
         bool held;
         int32_t playMode;
         int32_t width, height;
+        int32_t mapSizeEntry;  // the map pack's entry the map's size was read from; -1 none
     };
     static LevelOutline levelOutline(int32_t level);
+    // "entry N of /pack17": an entry of the map pack, as the lines name it.
+    static std::string mapPackEntryName(int32_t entry);
     // A new timer table for the level. The timer ids the statics hold (each a TimerId) name entries
     // of the old one, which the new level's owners take again: every one is forgotten (-1), the
     // timed prompt's and the sliding banner's plain ids with them, so that no stop or restart

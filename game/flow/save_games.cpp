@@ -265,7 +265,11 @@ std::string foundText(const Note& n) {
                         Game::levelRecordsEntryOf(n.value) + " is missing or empty)");
                     break;
                 case Field::PlayMode: add("not usable here (play mode " + value + " in a level of play mode " + of + ")"); break;
-                default: add("not usable here (position " + value + ", " + of + " outside the level's map)"); break;
+                // The map's size may be the damaged one: the line names its entry.
+                default:
+                    add("not usable here (position " + value + ", " + of + " outside the level's map: " +
+                        Game::mapPackEntryName(n.entry) + ")");
+                    break;
             }
             break;
     }
@@ -396,8 +400,11 @@ Note usableHere(ByteArray* r) {
     const bool sideView = outline.playMode == PlayMode::kSideView;
     if (outline.playMode >= 0 && mode != outline.playMode && !(sideView && mode == PlayMode::kHangView))
         return finding(Found::NotUsable, Field::PlayMode, mode, outline.playMode);
-    if (outline.width > 0 && (x < 0 || y < 0 || x >= outline.width || y >= outline.height))
-        return finding(Found::NotUsable, Field::Position, x, y);
+    if (outline.width > 0 && (x < 0 || y < 0 || x >= outline.width || y >= outline.height)) {
+        Note n = finding(Found::NotUsable, Field::Position, x, y);
+        n.entry = outline.mapSizeEntry;
+        return n;
+    }
     return {};
 }
 

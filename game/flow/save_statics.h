@@ -39,6 +39,7 @@ struct SaveRecordNote {
     // Cut and Long: its bytes, and the layout's; CannotRead: the system's error number; OutOfRange and
     // NotUsable: the field's value (and a position's y, the level's play mode or level count).
     int32_t value, of;
+    int32_t entry;  // NotUsable position: the map pack's entry of the level map's size
     uint16_t done;
     bool operator==(const SaveRecordNote&) const = default;
 };

@@ -188,9 +188,12 @@ void Game::updateLevelLoad() {
     h.s_indicatorPointX = h.s_indicatorPointY = -1;
 }
 
+std::string Game::mapPackEntryName(int32_t entry) { return loaderEntryName(kMapPack, entry); }
+
 Game::LevelOutline Game::levelOutline(int32_t level) {
     LevelOutline outline{};
     outline.playMode = -1;
+    outline.mapSizeEntry = -1;
     String* levelPack = mrc::stringConstantOrNull(kLevelPackText);
     if (isNull(levelPack)) return outline;
     String* wasOpen = GameBase::statics.packName;
@@ -213,6 +216,7 @@ Game::LevelOutline Game::levelOutline(int32_t level) {
             if (lengthOf(size) >= 2) {
                 outline.width = u8(size, 0) * kCell;
                 outline.height = u8(size, 1) * kCell;
+                outline.mapSizeEntry = 2 * layer + 1;
             }
         }
     }
