@@ -85,8 +85,9 @@ void callScript(int32_t target) {
 // outside the game's arrays. Only garbled scripts do (a level's records cut, so that the tables
 // they size hold other bytes): the fault is said once, naming them, and taken.
 bool commandFailed(int32_t script, int32_t op, int32_t pos) {
+    // An Error (the heap exhausted) is the run's, not the script's: it stays pending.
     Object* pending = mrc::app()->getPendingException();
-    if (pending == nullptr) return false;
+    if (pending == nullptr || !Object::instanceOf(pending, mrc::kClass_java_lang_Exception)) return false;
     const uint16_t id = pending->classId();
     mrc::app()->clearPendingException();
     mrc::reportDataFault("Game::interpretEventScript", scriptsEntry(),

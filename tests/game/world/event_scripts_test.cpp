@@ -22,7 +22,9 @@
 #include "game/world/cinematic_statics.h"
 #include "game/world/level_data_statics.h"
 #include "host/core/log_sinks.h"
+#include "runtime/core/class_ids.h"
 #include "runtime/core/data_faults.h"
+#include "runtime/lang/throwable.h"
 #include "tests/game/recorded_sound.h"
 #include "tests/game/world/script_tables.h"
 #include "tests/game/world_fixture.h"
@@ -278,6 +280,19 @@ TEST_F(EventScriptsTest, ACommandThatFailsEndsTheScript) {
                   fails)
             << (log.lines().empty() ? "" : log.lines()[0]);
     }
+}
+
+// An Error pending (the heap exhausted) is the run's, not the script's: the commands do not take
+// it as their failure, and it stays for the caller.
+TEST_F(EventScriptsTest, AnErrorPendingIsNotTakenAsACommandsFailure) {
+    test::installScripts({{{131, {9}}}});
+    Game::hudStatics.s_targetSignFrame = -1;
+    mrc::raise(mrc::kClass_java_lang_Error);
+    EXPECT_TRUE(Game::runEventScript(0, true));
+    EXPECT_EQ(shown(), 9);
+    ASSERT_NE(app()->getPendingException(), nullptr);
+    EXPECT_TRUE(Object::instanceOf(app()->getPendingException(), mrc::kClass_java_lang_Error));
+    app()->clearPendingException();
 }
 
 // A wait that fails as it starts (a walk to a path point the level has not) ends the script
